@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Assembles the demo album in BUILD/demo and starts the viewer on it. Without a display the
+# viewer runs under Xvfb with openbox, a screenshot goes to BUILD/demo-screenshot.png and the
+# script stops.
+set -euo pipefail
+build=$(realpath "${1:-build}")
+here=$(dirname "$(realpath "$0")")
+demo="$build/demo"
+
+"$build/tools/mrl_make_demo_album" "$demo" "$build/skin"
+cp "$build/src/mrl.bin" "$demo/mrl.bin"
+
+if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
+    exec "$demo/mrl.bin"
+fi
+
+source "$here/xsession.sh"
+xsession_start 1280x800
+"$demo/mrl.bin" >"$build/demo.log" 2>&1 &
+xsession_track $!
+if [[ -z "$(xsession_wait_window 'Фотоальбом' 30)" ]]; then
+    echo "The viewer did not show a window; see $build/demo.log" >&2
+    exit 1
+fi
+sleep 2 # let the first page settle
+import -window root "$build/demo-screenshot.png"
+echo "$build/demo-screenshot.png"

@@ -1,0 +1,54 @@
+// The INI layer: one settings or album list file parsed once, looked up, changed and written
+// back atomically. Lines that are not changed stay byte for byte.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+namespace mrl {
+
+class IniDocument {
+public:
+    IniDocument() = default;
+
+    // Reads the whole file; a missing file reads as an empty one. Without a byte-order mark
+    // the text is Windows-1251; a UTF-8 mark makes it UTF-8 (kept on writing).
+    static IniDocument load(const QString& path);
+    static IniDocument fromBytes(const QByteArray& bytes);
+
+    // First section of that name, first key of that name within it; names match ignoring
+    // the case of A-Z only. At most 2047 characters; nothing when absent.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+
+    // Section names in file order as spelled (trimmed), duplicates included.
+    QStringList sectionNames() const;
+    // Key names of the first section of that name, in file order, as spelled.
+    QStringList keyNames(const QString& section) const;
+
+    // Sets a value in memory. Returns false when the value was already the same (nothing
+    // to write). Throws AppError for a name or value holding CR or LF, or text the file's
+    // encoding cannot hold.
+    bool setValue(const QString& section, const QString& key, const QString& value);
+
+    QByteArray toBytes() const;
+    // Atomic replace of `path` (through a link to its target, keeping permissions). Throws
+    // AppError("Unable to write to <path>") and leaves the old file when it cannot.
+    void save(const QString& path) const;
+
+private:
+    struct Line; // defined in IniDocument.cpp
+    struct Data;
+    // Copies share the parsed file until one of them changes it.
+    Data& writableData();
+    std::shared_ptr<Data> data_;
+};
+
+// Loads `path`, sets one value and writes the file back only when it changed.
+void writeIniValue(const QString& path, const QString& section, const QString& key,
+                   const QString& value);
+
+} // namespace mrl

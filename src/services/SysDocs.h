@@ -1,0 +1,69 @@
+// The shared services every window reaches the files through: the settings file, the album
+// list file, the program and temporary folders, the photo search and file times.
+// Paths are native ("/"); folders returned here end with "/".
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include "services/FontSpec.h"
+
+namespace SysDocs {
+
+// ---- Settings file: the program file's path with its extension replaced by ".ini". ----
+QString SettingsFilePath();
+
+// True when the settings file has no section spelled exactly like `section` (letter case
+// included) or that section has no key spelled exactly like `key`.
+bool SettingIsMissing(const QString& section, const QString& key);
+
+// Each reader delivers its value whether or not the key was found (0, false when absent,
+// or when the text is no number) and returns the found flag (= !SettingIsMissing).
+bool ReadSettingInt(const QString& section, const QString& key, int& value);
+bool ReadSettingBool(const QString& section, const QString& key, bool& value);
+
+// False, font untouched, when the value is absent or reads "ERROR". Otherwise decodes the
+// font line into `font` field by field; throws mrl::AppError("'x' is not a valid integer
+// value") on a bad number, after the fields before it were applied.
+bool ReadSettingFont(const QString& section, const QString& key, mrl::FontSpec& font);
+
+// Writes "1" or "0". Throws mrl::AppError("Unable to write to <file>") when the file
+// cannot be written; the old file then stays as it was.
+void WriteSettingBool(const QString& section, const QString& key, bool value);
+void WriteSettingFont(const QString& section, const QString& key, const mrl::FontSpec& font);
+
+// ---- Album list file and other INI files named by the caller. ----
+
+// The value read with default "ERROR", stored in `value` in every case; found when it
+// differs from "ERROR".
+bool ReadListValue(const QString& file, const QString& section, const QString& key,
+                   QString& value);
+// Writes one value, creating the file, section and key as needed (atomic replace).
+void WriteListValue(const QString& file, const QString& section, const QString& key,
+                    const QString& value);
+// Creates the file or truncates it to zero length. Throws mrl::AppError on failure.
+void CreateEmptyFile(const QString& path);
+
+// ---- Folders, search and file times. ----
+
+// Folder of the running program file, ending with "/".
+QString AppDir();
+// The user's temporary folder, ending with "/".
+QString TempDir();
+// Creates every missing folder on the way to the file `filePath`; false when one could not
+// be created (those made before stay).
+bool ForceFolders(const QString& filePath);
+// Appends to `list` the full paths of the files in `folder` matching the ";"-separated
+// wildcard masks (letter case ignored): sub-folders first (depth first, when `descend`),
+// then the folder's own files pattern by pattern. Folders whose name begins with "." are
+// not entered; files are listed in natural name order within a folder.
+void FindFiles(QStringList& list, const QString& folder, const QString& masks, bool descend);
+// Lowers Latin A-Z and Russian А-Я only (Ё and other letters stay).
+QString LowerCaseRu(const QString& text);
+// The file's modification time in local time, rounded down to two seconds. Throws
+// mrl::AppError("Invalid argument to date encode") when the file cannot be read or its
+// time lies outside 1980-2107.
+QDateTime GetFileDateTime(const QString& path);
+
+} // namespace SysDocs

@@ -1,0 +1,89 @@
+// The viewer window: the album shown as the pages of an open book, with its tool bar, the
+// hidden menu that carries the keyboard short-cuts, the wallpaper popup and the slide timer.
+#pragma once
+
+#include <QLabel>
+#include <QStringList>
+#include <QWidget>
+
+class QAction;
+class QMenu;
+class QTimer;
+class QToolBar;
+
+class TfrmMRL : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TfrmMRL(QWidget* parent = nullptr);
+
+    // The start-up sequence; runs at creation and again after the album editor closes.
+    void FormCreate();
+
+    bool LaunchedFromCd() const;
+    void DiscoverAlbum();
+    QString AlbumSizeText() const;
+
+    void UpdateNavigation();
+    void SetNavigationEnabled(bool enabled);
+
+    // The album's photos in album order, as discovery resolved them.
+    const QStringList& photoList() const { return photoPaths_; }
+    int currentPage() const { return CurrentPage; }
+    // True once start-up has asked the program to end (missing skin, empty album).
+    bool quitRequested() const { return quitRequested_; }
+    bool stayOnTop() const { return stayOnTop_; }
+
+    // Controls, named as the rest of the program and the tests refer to them.
+    QLabel* imgPic = nullptr;
+    QToolBar* tbrTools = nullptr;
+    QAction *tbnFirst = nullptr, *tbnPrev = nullptr, *tbnNext = nullptr, *tbnLast = nullptr;
+    QAction *tbnSlide = nullptr, *tbnFullLeft = nullptr, *tbnFullRight = nullptr;
+    QAction *Sep4 = nullptr, *tbnOptions = nullptr, *tbnAbout = nullptr, *tbnHelp = nullptr;
+    QAction *tbnMinimize = nullptr, *tbnClose = nullptr;
+    QLabel* lblPicInfo = nullptr;
+    QLabel* lblSizes = nullptr;
+    QMenu* MainMenu1 = nullptr;
+    QAction *mnnExit = nullptr, *mnnFirst = nullptr, *mnnPrev = nullptr, *mnnNext = nullptr;
+    QAction *mnnLast = nullptr, *mnnSlide = nullptr, *mnnLeft = nullptr, *mnnRight = nullptr;
+    QMenu* pmnWork = nullptr;
+    QTimer* tmrSlide = nullptr;
+
+    // Event handlers.
+    void tbnFirstClick();
+    void tbnPrevClick();
+    void tbnNextClick();
+    void tbnLastClick();
+    void tbnSlideClick();
+    void mnnSlideClick();
+    void tmrSlideTimer();
+    void tbnFullLeftClick();
+    void tbnFullRightClick();
+    void pnnnCenterClick(int wallpaperMode);
+    void tbnOptionsClick();
+    void tbnAboutClick();
+    void tbnHelpClick();
+    void tbnMinimizeClick();
+    void tbnCloseClick();
+
+private:
+    void createControls();
+    void createToolBar();
+    void createHiddenMenu();
+    void createPopupMenu();
+    void connectHandlers();
+    QAction* addToolButton(int imageIndex, const QString& hint);
+    void addSeparator();
+
+    void applyWindowStyle();
+    bool skinIsPresent() const;
+    void showEmptyAlbumMessage();
+    void requestQuit();
+    int lastPagePosition() const;
+
+    QStringList photoPaths_;
+    int CurrentPage = 0;
+    bool stayOnTop_ = false;
+    bool quitRequested_ = false;
+    QString wallpaperPhotoPath_; // the photo the wallpaper popup was opened for
+};

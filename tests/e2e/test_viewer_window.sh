@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# The real program in a real X server: an album fills the screen and Esc ends the program;
+# an empty album shows its message, hands the photo folder to the desktop and ends.
+# Arguments: the built mrl.bin, the folder with the default skin.
+set -euo pipefail
+program=$1 skin=$2
+here=$(dirname "$(realpath "$0")")
+source "$here/../../scripts/xsession.sh"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+make_album() { # folder, with photos?
+    local album=$1
+    mkdir -p "$album/mrl" "$album/pic"
+    cp "$skin"/*.bmp "$album/mrl/"
+    cp "$program" "$album/mrl.bin"
+    if [[ $2 == yes ]]; then
+        convert -size 640x480 gradient:skyblue-forestgreen "$album/pic/a.jpg"
+        convert -size 300x400 xc:firebrick "$album/pic/b.bmp"
+    fi
+}
+
+xsession_start 1024x768
+work=$XSESSION_DIR
+
+# A stand-in for the desktop's opener that records what it was asked to open.
+mkdir -p "$work/bin"
+cat >"$work/bin/xdg-open" <<OPENER
+#!/bin/sh
+echo "\$@" >>"$work/opened.txt"
+OPENER
+chmod +x "$work/bin/xdg-open"
+export PATH="$work/bin:$PATH"
+
+echo "== album with photos: full screen, Esc ends"
+make_album "$work/album" yes
+"$work/album/mrl.bin" >"$work/album.log" 2>&1 &
+pid=$!
+xsession_track $pid
+window=$(xsession_wait_window 'Фотоальбом' 30)
+[[ -n "$window" ]] || fail "no viewer window"
+sleep 1
+read -r screen_w screen_h < <(xdotool getdisplaygeometry)
+eval "$(xdotool getwindowgeometry --shell "$window")"
+[[ "$WIDTH" == "$screen_w" && "$HEIGHT" == "$screen_h" && "$X" == 0 && "$Y" == 0 ]] ||
+    fail "window is ${WIDTH}x${HEIGHT}+${X}+${Y}, screen ${screen_w}x${screen_h}"
+xdotool windowactivate --sync "$window" 2>/dev/null || true
+xdotool key --window "$window" Escape
+xsession_wait_exit "$pid" 10 || fail "Esc did not end the program"
+
+echo "== empty album: message, photo folder opened, program ends"
+make_album "$work/empty" no
+"$work/empty/mrl.bin" >"$work/empty.log" 2>&1 &
+pid=$!
+xsession_track $pid
+box=$(xsession_wait_window 'Фотоальбом' 30)
+[[ -n "$box" ]] || fail "no message box"
+sleep 0.5
+import -window root "$work/empty.png"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key --window "$box" Return
+xsession_wait_exit "$pid" 10 || fail "the program did not end after the message"
+grep -q "/empty/pic" "$work/opened.txt" 2>/dev/null ||
+    fail "the photo folder was not opened: $(cat "$work/opened.txt" 2>/dev/null)"
+echo PASS

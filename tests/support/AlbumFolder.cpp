@@ -1,0 +1,78 @@
+#include "support/AlbumFolder.h"
+
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+#include "platform/ProgramFile.h"
+
+namespace mrl::test {
+
+AlbumFolder::AlbumFolder() {
+    // Ordinary users (the unprivileged test guard among them) must reach the files.
+    QFile::setPermissions(dir_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                           QFileDevice::ExeOwner | QFileDevice::ReadOther |
+                                           QFileDevice::WriteOther | QFileDevice::ExeOther |
+                                           QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    setProgramFilePathForTesting(path() + QStringLiteral("mrl.bin"));
+}
+
+AlbumFolder::~AlbumFolder() { setProgramFilePathForTesting(QString()); }
+
+QString AlbumFolder::path() const { return dir_.path() + QLatin1Char('/'); }
+
+QString AlbumFolder::write(const QString& relative, const QByteArray& bytes) const {
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).path());
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(bytes) != bytes.size())
+        qFatal("cannot write test file %s", qPrintable(target));
+    return target;
+}
+
+QString AlbumFolder::writePicture(const QString& relative, int width, int height,
+                                  const QColor& color) const {
+    const QString target = file(relative);
+    QDir().mkpath(QFileInfo(target).path());
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(color);
+    const QString suffix = QFileInfo(target).suffix().toLower();
+    const char* format = (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
+                             ? "JPEG"
+                             : "BMP";
+    if (!image.save(target, format))
+        qFatal("cannot write test picture %s", qPrintable(target));
+    return target;
+}
+
+void AlbumFolder::writeSkin() const {
+    writePicture(QStringLiteral("mrl/l.bmp"), 64, 48, QColor(240, 230, 200));
+    for (const char* name : {"11", "12", "21", "22"})
+        writePicture(QStringLiteral("mrl/%1.bmp").arg(QLatin1String(name)), 8, 8, Qt::darkRed);
+}
+
+void AlbumFolder::makeFolder(const QString& relative) const { QDir().mkpath(file(relative)); }
+
+namespace {
+constexpr uid_t kNobody = 65534;
+}
+
+AsOrdinaryUser::AsOrdinaryUser() {
+    if (geteuid() != 0)
+        return;
+    if (setegid(kNobody) != 0 || seteuid(kNobody) != 0)
+        qFatal("cannot drop privileges for the test");
+    switched_ = true;
+}
+
+AsOrdinaryUser::~AsOrdinaryUser() {
+    if (!switched_)
+        return;
+    if (seteuid(0) != 0 || setegid(0) != 0)
+        qFatal("cannot restore privileges after the test");
+}
+
+} // namespace mrl::test

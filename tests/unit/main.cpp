@@ -1,0 +1,13 @@
+// Unit test entry: a GUI application on the offscreen platform, since fonts and pictures
+// need one. The platform is chosen here because test discovery runs without ctest's
+// environment.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

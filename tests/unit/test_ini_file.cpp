@@ -1,0 +1,197 @@
+// The INI layer on disk: creating, replacing and refusing to replace real files.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+#include <optional>
+#include <random>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "platform/AppError.h"
+#include "services/IniDocument.h"
+#include "support/AlbumFolder.h"
+
+namespace {
+
+using mrl::IniDocument;
+using mrl::test::AlbumFolder;
+using mrl::test::AsOrdinaryUser;
+
+constexpr uid_t kNobody = 65534;
+
+QString u(const char* utf8) {
+    return QString::fromUtf8(utf8);
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+struct stat fileStatus(const QString& path) {
+    struct stat status {};
+    EXPECT_EQ(lstat(QFile::encodeName(path).constData(), &status), 0) << path.toStdString();
+    return status;
+}
+
+void setMode(const QString& path, mode_t mode) {
+    ASSERT_EQ(chmod(QFile::encodeName(path).constData(), mode), 0);
+}
+
+// Runs a write expected to fail and returns its message.
+QString writeError(const std::function<void()>& write) {
+    try {
+        write();
+    } catch (const mrl::AppError& error) {
+        return error.text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+TEST(IniFile, MissingFileReadsEmptyAndIsCreated) {
+    AlbumFolder album;
+    const QString path = album.file("new.ini");
+    EXPECT_EQ(IniDocument::load(path).sectionNames(), QStringList());
+    mrl::writeIniValue(path, u("Options"), u("StayOnTop"), u("1"));
+    EXPECT_EQ(readBytes(path), QByteArray("[Options]\r\nStayOnTop=1\r\n"));
+
+    const QString inMissingFolder = album.file("missing/new.ini");
+    EXPECT_EQ(writeError([&] { mrl::writeIniValue(inMissingFolder, u("A"), u("k"), u("v")); }),
+              u("Unable to write to ") + inMissingFolder);
+}
+
+TEST(IniFile, ReplacesTheFileKeepingOwnerAndMode) {
+    AlbumFolder album;
+    const QString path = album.write("mrl.ini", "; mine\r\n[Pic]\r\nTop=1\r\n");
+    setMode(path, 0640);
+    ASSERT_EQ(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    const ino_t oldInode = fileStatus(path).st_ino;
+
+    mrl::writeIniValue(path, u("Pic"), u("Top"), u("2"));
+
+    EXPECT_EQ(readBytes(path), QByteArray("; mine\r\n[Pic]\r\nTop=2\r\n"));
+    const struct stat status = fileStatus(path);
+    EXPECT_NE(status.st_ino, oldInode) << "written in place instead of replaced";
+    EXPECT_EQ(status.st_mode & 07777, 0640u);
+    EXPECT_EQ(status.st_uid, kNobody);
+    EXPECT_EQ(status.st_gid, kNobody);
+    EXPECT_EQ(QDir(album.path()).entryList(QDir::Files), QStringList({u("mrl.ini")}));
+}
+
+TEST(IniFile, SameValueLeavesTheFileUntouched) {
+    AlbumFolder album;
+    const QString path = album.write("mrl.ini", "[Options]\r\nStayOnTop = 1 \r\n");
+    // Read-only: any attempt to write would fail loudly.
+    setMode(path, 0444);
+    const struct stat before = fileStatus(path);
+    mrl::writeIniValue(path, u("options"), u("stayontop"), u("1"));
+    const struct stat after = fileStatus(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+}
+
+TEST(IniFile, WritesThroughSymbolicLinks) {
+    AlbumFolder album;
+    const QString target = album.write("real/settings.ini", "[A]\r\nk=1\r\n");
+    const QString link = album.file("link.ini");
+    ASSERT_EQ(symlink("real/settings.ini", QFile::encodeName(link).constData()), 0);
+    const QString dangling = album.file("dangling.ini");
+    ASSERT_EQ(symlink("real/later.ini", QFile::encodeName(dangling).constData()), 0);
+
+    mrl::writeIniValue(link, u("A"), u("k"), u("2"));
+    mrl::writeIniValue(dangling, u("B"), u("k"), u("3"));
+
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readBytes(target), QByteArray("[A]\r\nk=2\r\n"));
+    EXPECT_TRUE(QFileInfo(dangling).isSymLink());
+    EXPECT_EQ(readBytes(album.file("real/later.ini")), QByteArray("[B]\r\nk=3\r\n"));
+}
+
+TEST(IniFile, RefusesToReplaceWhatItMayNotWrite) {
+    struct Case {
+        const char* name;
+        const char* file;
+        mode_t fileMode;
+        mode_t folderMode; // of the file's folder "sub"
+        bool asOrdinaryUser;
+    };
+    const Case cases[] = {
+        {"no write bits, as root", "mrl.ini", 0444, 0757, false},
+        {"owner read only, as root", "mrl.ini", 0400, 0757, false},
+        {"another user's file", "mrl.ini", 0644, 0757, true},
+        {"read-only folder", "sub/mrl.ini", 0666, 0555, true},
+        // Writable but unreadable: what we did not read we must not write over.
+        {"unreadable file", "mrl.ini", 0622, 0757, true},
+    };
+    const QByteArray old = "[A]\r\nk=1\r\n; keep me\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlbumFolder album;
+        const QString path = album.write(c.file, old);
+        album.makeFolder("sub");
+        setMode(path, c.fileMode);
+        setMode(album.file("sub"), c.folderMode);
+        const QStringList entriesBefore = QDir(QFileInfo(path).path()).entryList(QDir::Files);
+
+        const QString error = writeError([&] {
+            std::optional<AsOrdinaryUser> user;
+            if (c.asOrdinaryUser)
+                user.emplace();
+            mrl::writeIniValue(path, u("A"), u("k"), u("2"));
+        });
+
+        EXPECT_EQ(error, u("Unable to write to ") + path);
+        EXPECT_EQ(readBytes(path), old);
+        EXPECT_EQ(fileStatus(path).st_mode & 07777, c.fileMode);
+        EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), entriesBefore);
+    }
+}
+
+// A write killed at any moment leaves either the old file or the new one.
+TEST(IniFile, InterruptedWriteLeavesOldOrNewFile) {
+    AlbumFolder album;
+    const QString path = album.file("mrl.lst");
+    // Two versions large enough that writing one takes a while.
+    IniDocument first;
+    IniDocument second;
+    for (int n = 0; n < 3000; ++n) {
+        first.setValue(QString::number(n), u("Path"), QStringLiteral("pic\\first%1.jpg").arg(n));
+        second.setValue(QString::number(n), u("Path"), QStringLiteral("pic\\second%1.jpg").arg(n));
+    }
+    const QByteArray firstBytes = first.toBytes();
+    const QByteArray secondBytes = second.toBytes();
+    first.save(path);
+
+    std::mt19937 random(20240601);
+    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    for (int round = 0; round < 30; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            try {
+                for (int i = 0; i < 100000; ++i)
+                    (i % 2 == 0 ? second : first).save(path);
+            } catch (...) {
+                _exit(1);
+            }
+            _exit(0);
+        }
+        usleep(useconds_t(delayMicroseconds(random)));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+        const QByteArray now = readBytes(path);
+        EXPECT_TRUE(now == firstBytes || now == secondBytes)
+            << "round " << round << ": " << now.size() << " bytes";
+    }
+}
+
+} // namespace
