@@ -1,6 +1,7 @@
 # The commands a newcomer uses. Each one first installs what is missing (scripts/setup.sh).
 BUILD ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all setup build run test bench clean
 

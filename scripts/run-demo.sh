@@ -7,7 +7,7 @@ build=$(realpath "${1:-build}")
 here=$(dirname "$(realpath "$0")")
 demo="$build/demo"
 
-"$build/tools/mrl_make_demo_album" "$demo" "$build/skin"
+"$build/tools/mrl_make_demo_album" "$demo"
 cp "$build/src/mrl.bin" "$demo/mrl.bin"
 
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then

@@ -20,7 +20,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mrl"));
     QApplication::setApplicationDisplayName(mrl::ui::kApplicationTitle);
-    QApplication::setWindowIcon(mrl::forms::programIcon());
+    QApplication::setWindowIcon(mrl::forms::albumIcon());
     registerFontSubstitutes();
 
     TfrmMRL frmMRL;

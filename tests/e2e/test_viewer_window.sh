@@ -45,7 +45,7 @@ eval "$(xdotool getwindowgeometry --shell "$window")"
 [[ "$WIDTH" == "$screen_w" && "$HEIGHT" == "$screen_h" && "$X" == 0 && "$Y" == 0 ]] ||
     fail "window is ${WIDTH}x${HEIGHT}+${X}+${Y}, screen ${screen_w}x${screen_h}"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
-xdotool key --window "$window" Escape
+xdotool key Escape
 xsession_wait_exit "$pid" 10 || fail "Esc did not end the program"
 
 echo "== empty album: message, photo folder opened, program ends"
@@ -58,7 +58,7 @@ box=$(xsession_wait_window 'Фотоальбом' 30)
 sleep 0.5
 import -window root "$work/empty.png"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
-xdotool key --window "$box" Return
+xdotool key Return
 xsession_wait_exit "$pid" 10 || fail "the program did not end after the message"
 grep -q "/empty/pic" "$work/opened.txt" 2>/dev/null ||
     fail "the photo folder was not opened: $(cat "$work/opened.txt" 2>/dev/null)"

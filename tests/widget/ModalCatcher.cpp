@@ -1,6 +1,7 @@
 #include "widget/ModalCatcher.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QApplication>
 #include <QDesktopServices>
 
@@ -13,7 +14,9 @@ ModalCatcher::ModalCatcher(QMessageBox::StandardButton answer) : answer_(answer)
     QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openUrl");
 }
 
-ModalCatcher::~ModalCatcher() { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+ModalCatcher::~ModalCatcher() {
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+}
 
 void ModalCatcher::answerVisibleBox() {
     auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -21,8 +24,9 @@ void ModalCatcher::answerVisibleBox() {
         return;
     texts.append(box->text());
     titles.append(box->windowTitle());
-    QAbstractButton* button = answer_ == QMessageBox::NoButton ? box->defaultButton()
-                                                              : box->button(answer_);
+    QAbstractButton* button = answer_ == QMessageBox::NoButton
+                                  ? static_cast<QAbstractButton*>(box->defaultButton())
+                                  : box->button(answer_);
     if (button == nullptr)
         button = box->buttons().value(0);
     button->click();
