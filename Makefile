@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup build run test bench clean
+.PHONY: all setup build run test bench fuzz clean
 
 all: build
 
@@ -24,6 +24,16 @@ test: build
 
 bench: build
 	@scripts/bench.sh $(BUILD)
+
+# libFuzzer targets (clang) for the INI layer and the font codec, a minute each.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@scripts/setup.sh clang libclang-rt-dev
+	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DMRL_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_ini fuzz_font
+	@for target in fuzz_ini fuzz_font; do \
+	    $(BUILD)-fuzz/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) || exit 1; \
+	done
 
 clean:
 	rm -rf $(BUILD)

@@ -14,26 +14,9 @@
 #include "platform/ProgramFile.h"
 #include "services/FontCodec.h"
 #include "services/IniDocument.h"
+#include "services/SettingsSnapshot.h"
 
 namespace SysDocs {
-namespace {
-
-// The default passed to every text lookup; a value that reads back as exactly this counts
-// as absent.
-const QString kAbsent = QStringLiteral("ERROR");
-
-// The presence test compares names exactly, although lookups ignore the case of A-Z.
-bool isMissing(const mrl::IniDocument& settings, const QString& section, const QString& key) {
-    return !settings.sectionNames().contains(section, Qt::CaseSensitive) ||
-           !settings.keyNames(section).contains(key, Qt::CaseSensitive);
-}
-
-// The integer read with default 0: empty text or text that is no number gives 0 as well.
-int settingInt(const mrl::IniDocument& settings, const QString& section, const QString& key) {
-    return mrl::parseIntegerOrZero(settings.value(section, key).value_or(QString()));
-}
-
-} // namespace
 
 QString SettingsFilePath() {
     const QString program = mrl::programFilePath();
@@ -45,28 +28,19 @@ QString SettingsFilePath() {
 }
 
 bool SettingIsMissing(const QString& section, const QString& key) {
-    return isMissing(mrl::IniDocument::load(SettingsFilePath()), section, key);
+    return mrl::SettingsSnapshot(SettingsFilePath()).isMissing(section, key);
 }
 
 bool ReadSettingInt(const QString& section, const QString& key, int& value) {
-    const mrl::IniDocument settings = mrl::IniDocument::load(SettingsFilePath());
-    value = settingInt(settings, section, key);
-    return !isMissing(settings, section, key);
+    return mrl::SettingsSnapshot(SettingsFilePath()).readInt(section, key, value);
 }
 
 bool ReadSettingBool(const QString& section, const QString& key, bool& value) {
-    const mrl::IniDocument settings = mrl::IniDocument::load(SettingsFilePath());
-    value = settingInt(settings, section, key) != 0;
-    return !isMissing(settings, section, key);
+    return mrl::SettingsSnapshot(SettingsFilePath()).readBool(section, key, value);
 }
 
 bool ReadSettingFont(const QString& section, const QString& key, mrl::FontSpec& font) {
-    const mrl::IniDocument settings = mrl::IniDocument::load(SettingsFilePath());
-    const QString line = settings.value(section, key).value_or(kAbsent);
-    if (line == kAbsent)
-        return false;
-    mrl::decodeFont(line, font);
-    return true;
+    return mrl::SettingsSnapshot(SettingsFilePath()).readFont(section, key, font);
 }
 
 void WriteSettingBool(const QString& section, const QString& key, bool value) {
@@ -80,8 +54,7 @@ void WriteSettingFont(const QString& section, const QString& key, const mrl::Fon
 
 bool ReadListValue(const QString& file, const QString& section, const QString& key,
                    QString& value) {
-    value = mrl::IniDocument::load(file).value(section, key).value_or(kAbsent);
-    return value != kAbsent;
+    return mrl::SettingsSnapshot(file).readText(section, key, value);
 }
 
 void WriteListValue(const QString& file, const QString& section, const QString& key,
