@@ -10,15 +10,22 @@ demo="$build/demo"
 "$build/tools/mrl_make_demo_album" "$demo"
 cp "$build/src/mrl.bin" "$demo/mrl.bin"
 
+# The album speaks Russian; show the dates that way too unless the user's locale is a real one.
+viewer_env=()
+case "${LC_ALL:-${LC_TIME:-${LANG:-}}}" in
+"" | C | C.* | POSIX) viewer_env=(LC_TIME=ru_RU.UTF-8) ;;
+esac
+
 if [[ -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ]]; then
-    exec "$demo/mrl.bin"
+    exec env "${viewer_env[@]}" "$demo/mrl.bin"
 fi
 
 source "$here/xsession.sh"
 xsession_start 1280x800
-"$demo/mrl.bin" >"$build/demo.log" 2>&1 &
-xsession_track $!
-if [[ -z "$(xsession_wait_window 'Фотоальбом' 30)" ]]; then
+env "${viewer_env[@]}" "$demo/mrl.bin" >"$build/demo.log" 2>&1 &
+viewer=$!
+xsession_track $viewer
+if [[ -z "$(xsession_wait_window $viewer 30)" ]]; then
     echo "The viewer did not show a window; see $build/demo.log" >&2
     exit 1
 fi

@@ -43,10 +43,11 @@ xsession_start() {
     done
 }
 
-# Waits until a visible window with this title is mapped; prints its id.
+# Waits until the process shows a window; prints its id. Matching by process rather than by
+# title: a title's bytes depend on the program's locale.
 xsession_wait_window() {
-    local title=$1 timeout=${2:-20}
-    timeout "$timeout" xdotool search --sync --onlyvisible --name "^${title}\$" 2>/dev/null | head -n1
+    local pid=$1 timeout=${2:-20}
+    timeout "$timeout" xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | head -n1
 }
 
 # Waits up to $2 seconds for a process to end; its exit status is returned.

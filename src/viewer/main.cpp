@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "forms/ToolbarIcons.h"
+#include "services/PageComposer.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Messages.h"
 
@@ -32,7 +33,8 @@ constexpr WallpaperItem kWallpaperItems[] = {
 };
 } // namespace
 
-TfrmMRL::TfrmMRL(QWidget* parent) : QWidget(parent) {
+TfrmMRL::TfrmMRL(QWidget* parent)
+    : QWidget(parent), composer_(std::make_unique<mrl::PageComposer>()) {
     setObjectName(QStringLiteral("frmMRL"));
     setWindowTitle(mrl::ui::kApplicationTitle);
     createControls();
@@ -40,8 +42,10 @@ TfrmMRL::TfrmMRL(QWidget* parent) : QWidget(parent) {
     createHiddenMenu();
     createPopupMenu();
     connectHandlers();
-    FormCreate();
+    mrl::ui::runHandler(this, [this] { FormCreate(); });
 }
+
+TfrmMRL::~TfrmMRL() = default;
 
 void TfrmMRL::createControls() {
     setAutoFillBackground(true);
@@ -50,10 +54,8 @@ void TfrmMRL::createControls() {
     windowFont.setPixelSize(11);
     setFont(windowFont);
 
-    imgPic = new QLabel(this);
+    imgPic = new PagePicture(this);
     imgPic->setObjectName(QStringLiteral("imgPic"));
-    imgPic->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    imgPic->setScaledContents(false);
     imgPic->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
 
     tbrTools = new QToolBar(this);
@@ -130,9 +132,9 @@ void TfrmMRL::createHiddenMenu() {
     auto item = [this](const QString& caption, int shortcut) {
         QAction* action = MainMenu1->addAction(caption);
         const int key = shortcut & ~kCtrl;
-        const QKeyCombination combination =
-            (shortcut & kCtrl) ? QKeyCombination(Qt::ControlModifier, Qt::Key(key))
-                               : QKeyCombination(Qt::Key(key));
+        const QKeyCombination combination = (shortcut & kCtrl)
+                                                ? QKeyCombination(Qt::ControlModifier, Qt::Key(key))
+                                                : QKeyCombination(Qt::Key(key));
         action->setShortcut(QKeySequence(combination));
         action->setShortcutContext(Qt::WindowShortcut);
         addAction(action);
@@ -165,9 +167,8 @@ void TfrmMRL::createPopupMenu() {
 void TfrmMRL::connectHandlers() {
     using mrl::ui::guarded;
     const auto on = [this](QAction* action, void (TfrmMRL::*handler)()) {
-        connect(action, &QAction::triggered, this, guarded(this, [this, handler] {
-                    (this->*handler)();
-                }));
+        connect(action, &QAction::triggered, this,
+                guarded(this, [this, handler] { (this->*handler)(); }));
     };
     on(tbnFirst, &TfrmMRL::tbnFirstClick);
     on(mnnFirst, &TfrmMRL::tbnFirstClick);

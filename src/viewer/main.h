@@ -2,20 +2,28 @@
 // hidden menu that carries the keyboard short-cuts, the wallpaper popup and the slide timer.
 #pragma once
 
+#include <memory>
+
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
+
+#include "viewer/PagePicture.h"
 
 class QAction;
 class QMenu;
 class QTimer;
 class QToolBar;
+namespace mrl {
+class PageComposer;
+}
 
 class TfrmMRL : public QWidget {
     Q_OBJECT
 
 public:
     explicit TfrmMRL(QWidget* parent = nullptr);
+    ~TfrmMRL() override;
 
     // The start-up sequence; runs at creation and again after the album editor closes.
     void FormCreate();
@@ -23,6 +31,13 @@ public:
     bool LaunchedFromCd() const;
     void DiscoverAlbum();
     QString AlbumSizeText() const;
+
+    // Composes the page at CurrentPage and shows its status text.
+    void ShowCurrentPage();
+    void ComposePage(const QString& leftPath, const QString& rightPath);
+    QString PageStatusText() const;
+    // W x H of the page: the screen the window fills, less the tool bar.
+    QSize pageSize() const;
 
     void UpdateNavigation();
     void SetNavigationEnabled(bool enabled);
@@ -35,7 +50,7 @@ public:
     bool stayOnTop() const { return stayOnTop_; }
 
     // Controls, named as the rest of the program and the tests refer to them.
-    QLabel* imgPic = nullptr;
+    PagePicture* imgPic = nullptr;
     QToolBar* tbrTools = nullptr;
     QAction *tbnFirst = nullptr, *tbnPrev = nullptr, *tbnNext = nullptr, *tbnLast = nullptr;
     QAction *tbnSlide = nullptr, *tbnFullLeft = nullptr, *tbnFullRight = nullptr;
@@ -80,10 +95,12 @@ private:
     void showEmptyAlbumMessage();
     void requestQuit();
     int lastPagePosition() const;
+    void showPageAfterTurn();
 
     QStringList photoPaths_;
     int CurrentPage = 0;
     bool stayOnTop_ = false;
     bool quitRequested_ = false;
     QString wallpaperPhotoPath_; // the photo the wallpaper popup was opened for
+    std::unique_ptr<mrl::PageComposer> composer_;
 };

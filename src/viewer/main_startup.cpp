@@ -44,6 +44,7 @@ void TfrmMRL::FormCreate() {
     DiscoverAlbum();
     CurrentPage = 0;
     if (!photoPaths_.isEmpty()) {
+        ShowCurrentPage();
         UpdateNavigation();
         lblSizes->setText(AlbumSizeText());
         return;
@@ -86,7 +87,9 @@ void TfrmMRL::requestQuit() {
         qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
-bool TfrmMRL::LaunchedFromCd() const { return mrl::isOnOpticalDisc(SysDocs::AppDir()); }
+bool TfrmMRL::LaunchedFromCd() const {
+    return mrl::isOnOpticalDisc(SysDocs::AppDir());
+}
 
 void TfrmMRL::DiscoverAlbum() {
     photoPaths_.clear();

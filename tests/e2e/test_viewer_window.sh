@@ -37,7 +37,7 @@ make_album "$work/album" yes
 "$work/album/mrl.bin" >"$work/album.log" 2>&1 &
 pid=$!
 xsession_track $pid
-window=$(xsession_wait_window 'Фотоальбом' 30)
+window=$(xsession_wait_window "$pid" 30)
 [[ -n "$window" ]] || fail "no viewer window"
 sleep 1
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
@@ -53,8 +53,9 @@ make_album "$work/empty" no
 "$work/empty/mrl.bin" >"$work/empty.log" 2>&1 &
 pid=$!
 xsession_track $pid
-box=$(xsession_wait_window 'Фотоальбом' 30)
+box=$(xsession_wait_window "$pid" 30)
 [[ -n "$box" ]] || fail "no message box"
+[[ "$(xdotool getwindowname "$box")" == "Фотоальбом" ]] || fail "the message box has another title"
 sleep 0.5
 import -window root "$work/empty.png"
 xdotool windowactivate --sync "$box" 2>/dev/null || true

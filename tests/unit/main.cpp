@@ -5,9 +5,12 @@
 
 #include <QGuiApplication>
 
+#include "services/FontSubstitutes.h"
+
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    mrl::registerFontSubstitutes();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

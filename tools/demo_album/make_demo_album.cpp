@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <exception>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 
 #include "demo_photos.h"
 #include "platform/AppError.h"
+#include "services/AlbumList.h"
+#include "services/FileTimes.h"
 #include "services/SysDocs.h"
 #include "skin/skin_art.h"
 
@@ -18,20 +21,21 @@ namespace {
 struct ListedPhoto {
     const char* storedPath; // as the album list stores it: Windows separators
     const char* caption;
+    const char* takenAt; // the date the page shows: the file's modification time
 };
 
 // Stored both ways the album list allows: relative to the photo folder and to the album.
 constexpr ListedPhoto kAlbumOrder[] = {
-    {"01-mountains.jpg", "Озеро в горах"},
-    {"05-waterfall.jpg", "Водопад после дождя"},
-    {"02-seaside.jpg", "Море в августе"},
-    {"pic\\2025-summer\\08-lighthouse.jpg", "Маяк на мысе"},
-    {"03-sunset.bmp", "Закат над заливом"},
-    {"06-sunflower.jpg", ""},
-    {"04-forest.jpg", "Утро в сосновом лесу"},
-    {"pic\\2025-summer\\07-meadow.jpg", "Луг за деревней"},
-    {"2025-summer\\09-lake.bmp", ""},
-    {"pic\\2025-summer\\10-sunflower.bmp", "Подсолнухи у бабушки"},
+    {"01-mountains.jpg", "Озеро в горах", "2025-07-12T09:40:00"},
+    {"05-waterfall.jpg", "Водопад после дождя", "2025-07-13T16:05:00"},
+    {"02-seaside.jpg", "Море в августе", "2025-08-03T12:20:00"},
+    {"pic\\2025-summer\\08-lighthouse.jpg", "Маяк на мысе", "2025-08-04T18:10:00"},
+    {"03-sunset.bmp", "Закат над заливом", "2025-08-04T21:34:00"},
+    {"06-sunflower.jpg", "", "2025-08-15T11:00:00"},
+    {"04-forest.jpg", "Утро в сосновом лесу", "2025-09-06T07:45:00"},
+    {"pic\\2025-summer\\07-meadow.jpg", "Луг за деревней", "2025-06-21T14:30:00"},
+    {"2025-summer\\09-lake.bmp", "", "2025-06-22T10:15:00"},
+    {"pic\\2025-summer\\10-sunflower.bmp", "Подсолнухи у бабушки", "2025-08-16T17:50:00"},
 };
 
 bool photosArePresent(const QString& photoFolder) {
@@ -41,7 +45,8 @@ bool photosArePresent(const QString& photoFolder) {
     return true;
 }
 
-void writeAlbumList(const QString& listFile) {
+void writeAlbumList(const QString& album) {
+    const QString listFile = album + QStringLiteral("mrl.lst");
     SysDocs::CreateEmptyFile(listFile);
     SysDocs::WriteListValue(listFile, QStringLiteral("Info"), QStringLiteral("Program"),
                             QStringLiteral("Marivell v2.1"));
@@ -52,6 +57,9 @@ void writeAlbumList(const QString& listFile) {
                                 QString::fromUtf8(photo.storedPath));
         SysDocs::WriteListValue(listFile, name, QStringLiteral("Text"),
                                 QString::fromUtf8(photo.caption));
+        const QString path = mrl::resolveAlbumPath(album, QString::fromUtf8(photo.storedPath));
+        mrl::setFileModificationTime(
+            path, QDateTime::fromString(QLatin1String(photo.takenAt), Qt::ISODate));
     }
 }
 
@@ -72,7 +80,7 @@ int main(int argc, char** argv) {
         const QString photoFolder = album + QStringLiteral("pic/");
         if (!photosArePresent(photoFolder)) // drawing them takes a few seconds
             mrl::photogen::writeDemoPhotos(photoFolder);
-        writeAlbumList(album + QStringLiteral("mrl.lst"));
+        writeAlbumList(album);
     } catch (const mrl::AppError& error) {
         std::fprintf(stderr, "%s\n", qPrintable(error.text()));
         return 1;

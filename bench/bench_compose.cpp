@@ -1,0 +1,77 @@
+// Composing a page of two 24-megapixel photos: its time, to set beside the decode floor, and
+// the process's peak memory while it runs.
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <fstream>
+#include <string>
+
+#include <QTemporaryDir>
+
+#include "large_photos.h"
+#include "services/PageComposer.h"
+#include "skin/skin_art.h"
+
+namespace {
+
+constexpr QSize kPageSize(1920, 1040);
+
+// An album folder with the default skin, made once.
+const QString& albumWithSkin() {
+    static QTemporaryDir folder;
+    static const bool written = [] {
+        QString error;
+        return mrl::skingen::writeSkin(folder.path() + QStringLiteral("/mrl"), &error);
+    }();
+    static const QString path = folder.path() + QLatin1Char('/');
+    (void)written;
+    return path;
+}
+
+mrl::PageRequest pairRequest() {
+    const QStringList& photos = mrl::bench::largePhotoPair();
+    mrl::PageRequest request;
+    request.appDir = albumWithSkin();
+    request.settingsFile = request.appDir + QStringLiteral("mrl.ini");
+    request.size = kPageSize;
+    request.leftPath = photos.value(0);
+    request.rightPath = photos.value(1);
+    return request;
+}
+
+// The kernel's record of the process's peak resident memory, in kB.
+long peakResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmHWM:", 0) == 0)
+            return std::stol(line.substr(6));
+    return -1;
+}
+
+void compose_pair_24mp(benchmark::State& state) {
+    const mrl::PageRequest request = pairRequest();
+    mrl::PageComposer composer; // kept between pages, as the viewer keeps it
+    composer.compose(request);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composer.compose(request));
+}
+
+void compose_peak_rss_24mp(benchmark::State& state) {
+    const mrl::PageRequest request = pairRequest();
+    long peakKb = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        // Writing 5 resets the peak to the current resident size (Linux 4.0 and later).
+        std::ofstream("/proc/self/clear_refs") << "5";
+        mrl::PageComposer composer;
+        composer.compose(request);
+        peakKb = std::max(peakKb, peakResidentKb());
+    }
+    state.counters["MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+} // namespace
+
+BENCHMARK(compose_pair_24mp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(compose_peak_rss_24mp)->Iterations(1);

@@ -1,0 +1,47 @@
+// Composes one album page: the skin's background over both halves, up to two photos fitted
+// into their boxes and framed by the corner pieces, the date above and the caption below each.
+// A function of its inputs: tests call it without any window.
+#pragma once
+
+#include <memory>
+
+#include <QImage>
+#include <QLocale>
+#include <QSize>
+#include <QString>
+
+namespace mrl {
+
+struct PageRequest {
+    QString appDir;       // album folder, ending with "/": skin "mrl/", album list "mrl.lst"
+    QString settingsFile; // layout numbers and the caption font
+    QSize size;           // W x H of the page
+    QString leftPath;     // empty: no photo on that side
+    QString rightPath;
+    int currentPage = 0;                // photo-list position of the left photo: picks the captions
+    QLocale locale = QLocale::system(); // month names of the date lines
+};
+
+class PageComposer {
+public:
+    PageComposer();
+    ~PageComposer();
+    PageComposer(const PageComposer&) = delete;
+    PageComposer& operator=(const PageComposer&) = delete;
+
+    // Composes the page into page(). Returns false, drawing nothing, when a skin bitmap is
+    // missing. Throws AppError when a photo, a skin bitmap or a photo's date cannot be read;
+    // page() is then unspecified, so the caller keeps showing its own copy of the last page.
+    bool compose(const PageRequest& request);
+    const QImage& page() const { return page_; }
+
+private:
+    struct Buffers;
+    QImage page_; // kept between pages: fresh memory is expensive to touch
+    std::unique_ptr<Buffers> buffers_;
+};
+
+// True when all five skin bitmaps exist in appDir + "mrl/".
+bool skinIsComplete(const QString& appDir);
+
+} // namespace mrl

@@ -1,0 +1,50 @@
+// Reading photos: JPEG through libjpeg-turbo at full size in 24-bit colour with the best-quality
+// settings, every other file as a Windows bitmap. Pictures can be streamed row by row, so a
+// consumer that only needs some rows never holds the whole photo.
+#pragma once
+
+#include <cstdint>
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace mrl {
+
+// Pictures with more pixels than this are refused before any large allocation: a 24-bit
+// picture of 300 megapixels already needs 900 MB.
+inline constexpr std::int64_t kMaxPicturePixels = 300'000'000;
+
+// True when the path's extension (from the last "." of the file name), lowered with
+// LowerCaseRu, is ".jpg" or ".jpeg".
+bool IsJpegFile(const QString& path);
+
+// Receives a picture row by row, top to bottom.
+class PictureRowSink {
+public:
+    virtual ~PictureRowSink() = default;
+    // The picture's size, before any row. Returning false ends the reading without error
+    // (the consumer needs no rows). A file of 0 bytes arrives as 0 x 0.
+    virtual bool begin(QSize size) = 0;
+    // Whether row y will be used; the decoder may skip rows that are not (cheaply). Asked
+    // at most once per row, in increasing y.
+    virtual bool wantsRow(int y) const = 0;
+    // Row y as width x 3 bytes, R G B; only called for wanted rows, in increasing y. The
+    // bytes are valid during the call only.
+    virtual void row(int y, const std::uint8_t* rgb) = 0;
+};
+
+// Streams the picture at `path` into `sink`. Throws AppError with a clear message when the
+// file cannot be opened, is not a valid picture of the kind its extension selects ("Bitmap
+// image is not valid" for a bitmap), the JPEG decoder fails fatally (its own message), or the
+// picture is larger than kMaxPicturePixels (bitmaps: 16384 x 16384, the most Qt reads).
+// Decoder warnings are ignored: a JPEG cut short gives what the decoder makes of the missing
+// part. A JPEG is decoded only down to the last wanted row. Safe to call on several threads
+// at once.
+void streamPicture(const QString& path, PictureRowSink& sink);
+
+// The whole picture in QImage::Format_RGB888 (a null image for a 0-byte file). Throws as
+// streamPicture does.
+QImage loadPicture(const QString& path);
+
+} // namespace mrl

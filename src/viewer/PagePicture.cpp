@@ -1,0 +1,43 @@
+#include "viewer/PagePicture.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+PagePicture::PagePicture(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void PagePicture::clear() {
+    picture_ = QImage();
+    update();
+}
+
+void PagePicture::setPage(const QImage& page) {
+    if (picture_.isNull()) {
+        // Made at the page's size: during start-up the control has not got its final size.
+        picture_ = QImage(page.size(), QImage::Format_RGB32);
+        picture_.fill(Qt::white);
+    }
+    QPainter painter(&picture_);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, page);
+    painter.end();
+    update();
+}
+
+void PagePicture::paintEvent(QPaintEvent*) {
+    if (picture_.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
+
+void PagePicture::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit doubleClicked();
+    event->accept();
+}
+
+void PagePicture::mouseReleaseEvent(QMouseEvent* event) {
+    emit mouseReleased(event->button(), event->position().toPoint());
+    event->accept();
+}

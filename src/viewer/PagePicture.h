@@ -1,0 +1,30 @@
+// The viewer's picture control: shows the composed page unscaled from its top-left corner.
+#pragma once
+
+#include <QImage>
+#include <QWidget>
+
+class PagePicture : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PagePicture(QWidget* parent = nullptr);
+
+    // Drops the picture; the next page starts from a blank one.
+    void clear();
+    // Copies the page onto the picture at (0, 0); a page larger than the picture is cut.
+    void setPage(const QImage& page);
+    const QImage& picture() const { return picture_; }
+
+signals:
+    void doubleClicked();
+    void mouseReleased(Qt::MouseButton button, QPoint position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+};

@@ -1,0 +1,124 @@
+// The album's pages: composing the current page, the page commands and the slide show.
+#include "viewer/main.h"
+
+#include <QAction>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QToolBar>
+
+#include "services/PageComposer.h"
+#include "services/SysDocs.h"
+#include "ui/BusyCursor.h"
+
+QSize TfrmMRL::pageSize() const {
+    // The window fills its screen; its layout may not have that size yet during start-up.
+    const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    const QSize screenSize = where != nullptr ? where->geometry().size() : size();
+    return {screenSize.width(), screenSize.height() - tbrTools->sizeHint().height()};
+}
+
+void TfrmMRL::ComposePage(const QString& leftPath, const QString& rightPath) {
+    const QString appDir = SysDocs::AppDir();
+    if (!mrl::skinIsComplete(appDir))
+        return; // no page without the whole skin, and no message either
+    mrl::ui::BusyCursor busy;
+    mrl::PageRequest request;
+    request.appDir = appDir;
+    request.settingsFile = SysDocs::SettingsFilePath();
+    request.size = pageSize();
+    request.leftPath = leftPath;
+    request.rightPath = rightPath;
+    request.currentPage = CurrentPage;
+    if (composer_->compose(request))
+        imgPic->setPage(composer_->page());
+}
+
+void TfrmMRL::ShowCurrentPage() {
+    const bool hasRightPhoto = CurrentPage + 1 < photoPaths_.size();
+    ComposePage(photoPaths_.value(CurrentPage),
+                hasRightPhoto ? photoPaths_.value(CurrentPage + 1) : QString());
+    lblPicInfo->setText(PageStatusText());
+}
+
+QString TfrmMRL::PageStatusText() const {
+    const int count = static_cast<int>(photoPaths_.size());
+    return QStringLiteral(" Количество фоток: %1; страница %2 из %3 ")
+        .arg(count)
+        .arg(CurrentPage / 2 + 1)
+        .arg((count + 1) / 2);
+}
+
+int TfrmMRL::lastPagePosition() const {
+    const int count = static_cast<int>(photoPaths_.size());
+    return count % 2 == 0 ? count - 2 : count - 1;
+}
+
+void TfrmMRL::SetNavigationEnabled(bool enabled) {
+    for (QAction* control :
+         {tbnFirst, tbnPrev, tbnNext, tbnLast, mnnFirst, mnnPrev, mnnNext, mnnLast})
+        control->setEnabled(enabled);
+}
+
+void TfrmMRL::UpdateNavigation() {
+    SetNavigationEnabled(true);
+    if (CurrentPage == 0)
+        for (QAction* control : {tbnFirst, tbnPrev, mnnFirst, mnnPrev})
+            control->setEnabled(false);
+    if (CurrentPage == lastPagePosition())
+        for (QAction* control : {tbnNext, tbnLast, mnnNext, mnnLast})
+            control->setEnabled(false);
+}
+
+void TfrmMRL::showPageAfterTurn() {
+    ShowCurrentPage();
+    if (!tmrSlide->isActive())
+        UpdateNavigation();
+}
+
+void TfrmMRL::tbnFirstClick() {
+    CurrentPage = 0;
+    showPageAfterTurn();
+}
+
+void TfrmMRL::tbnPrevClick() {
+    CurrentPage = std::max(0, CurrentPage - 2);
+    showPageAfterTurn();
+}
+
+void TfrmMRL::tbnNextClick() {
+    if (CurrentPage < lastPagePosition())
+        CurrentPage += 2;
+    showPageAfterTurn();
+}
+
+void TfrmMRL::tbnLastClick() {
+    CurrentPage = lastPagePosition();
+    showPageAfterTurn();
+}
+
+void TfrmMRL::tbnSlideClick() {
+    const bool showing = tbnSlide->isChecked();
+    if (showing)
+        SetNavigationEnabled(false);
+    else
+        UpdateNavigation();
+    if (showing)
+        tmrSlide->start(); // a full interval before the first turn
+    else
+        tmrSlide->stop();
+}
+
+void TfrmMRL::mnnSlideClick() {
+    tbnSlide->setChecked(!tbnSlide->isChecked());
+    tbnSlideClick();
+}
+
+void TfrmMRL::tmrSlideTimer() {
+    if (photoPaths_.isEmpty())
+        return; // an album emptied by the editor: the program is ending
+    if (CurrentPage == lastPagePosition())
+        tbnFirstClick();
+    else
+        tbnNextClick();
+}
