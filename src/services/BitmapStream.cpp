@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -76,30 +77,63 @@ void deliverRows(QImage image, PictureRowSink& sink) {
 
 } // namespace
 
-void streamBitmap(const QString& path, PictureRowSink& sink) {
-    const OpenedPictureFile opened = openPictureFile(path);
+namespace {
+
+// An open bitmap file whose header passed the checks; reading stays with the caller.
+struct CheckedBitmap {
     QFile file;
-    if (!file.open(opened.descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    std::unique_ptr<QImageReader> reader; // null for a file of 0 bytes
+    QSize size;
+};
+
+void openCheckedBitmap(const QString& path, CheckedBitmap& bitmap) {
+    const OpenedPictureFile opened = openPictureFile(path);
+    if (!bitmap.file.open(opened.descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(opened.descriptor);
         throw AppError(QStringLiteral("Не удалось открыть файл %1.").arg(path));
     }
-    if (opened.size == 0) {
+    if (opened.size == 0)
+        return;
+    checkHeader(path, bitmap.file, opened.size);
+    allowBitmapsUpToOurLimit();
+    bitmap.reader = std::make_unique<QImageReader>(&bitmap.file, "bmp");
+    bitmap.reader->setAutoDetectImageFormat(false);
+    bitmap.size = bitmap.reader->size(); // from the header alone
+    if (!bitmap.size.isValid())
+        throw invalidBitmap(path);
+}
+
+void readChecked(const QString& path, CheckedBitmap& bitmap, QImage& image) {
+    if (!bitmap.reader->read(&image) || image.size() != bitmap.size)
+        throw invalidBitmap(path);
+}
+
+} // namespace
+
+void streamBitmap(const QString& path, PictureRowSink& sink) {
+    CheckedBitmap bitmap;
+    openCheckedBitmap(path, bitmap);
+    if (!bitmap.reader) {
         sink.begin(QSize(0, 0));
         return;
     }
-    checkHeader(path, file, opened.size);
-    allowBitmapsUpToOurLimit();
-    QImageReader reader(&file, "bmp");
-    reader.setAutoDetectImageFormat(false);
-    const QSize size = reader.size(); // from the header alone
-    if (!size.isValid())
-        throw invalidBitmap(path);
-    if (!sink.begin(size))
+    if (!sink.begin(bitmap.size))
         return;
     QImage image;
-    if (!reader.read(&image) || image.size() != size)
-        throw invalidBitmap(path);
+    readChecked(path, bitmap, image);
     deliverRows(std::move(image), sink);
+}
+
+void readBitmapInto(const QString& path, QImage& image) {
+    CheckedBitmap bitmap;
+    openCheckedBitmap(path, bitmap);
+    if (!bitmap.reader) {
+        image = QImage();
+        return;
+    }
+    readChecked(path, bitmap, image);
+    if (image.format() != QImage::Format_RGB32)
+        image.convertTo(QImage::Format_RGB32);
 }
 
 } // namespace mrl

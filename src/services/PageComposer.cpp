@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QPainter>
 
+#include "services/BitmapStream.h"
 #include "services/DateLine.h"
 #include "services/FontSpec.h"
 #include "services/KeyedDrawing.h"
@@ -43,10 +44,6 @@ PageLayout readLayout(const SettingsSnapshot& settings) {
     return layout;
 }
 
-QImage loadSkinBitmap(const QString& path) {
-    return loadPicture(path).convertToFormat(QImage::Format_RGB32);
-}
-
 // One side's photo, read on the calling thread or another one; errors are kept for the
 // moment the side is drawn, so they surface in drawing order.
 struct SideJob {
@@ -69,11 +66,11 @@ struct SideJob {
     }
 };
 
-void drawCorners(QImage& page, const QString& appDir, QPoint anchor, QSize fitted, int overhang) {
-    std::array<QImage, 4> pieces;
+void drawCorners(QImage& page, const QString& appDir, QPoint anchor, QSize fitted, int overhang,
+                 std::array<QImage, 4>& pieces) {
     std::array<QSize, 4> sizes;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        pieces[i] = loadSkinBitmap(appDir + kCornerPieces[i]);
+        readBitmapInto(appDir + kCornerPieces[i], pieces[i]);
         sizes[i] = pieces[i].size();
     }
     const auto positions = cornerPiecePositions(anchor, fitted, overhang, sizes);
@@ -91,8 +88,11 @@ void drawCentredText(QPainter& painter, int pageWidth, int side, int y, const QS
 
 } // namespace
 
+// Working bitmaps kept between pages; their contents are read from disk again each time.
 struct PageComposer::Buffers {
-    std::array<QImage, 2> boxes; // the two sides' working bitmaps, kept between pages
+    std::array<QImage, 2> boxes; // the two sides' photo boxes
+    QImage background;
+    std::array<QImage, 4> corners;
 };
 
 PageComposer::PageComposer() : buffers_(std::make_unique<Buffers>()) {}
@@ -107,6 +107,43 @@ bool skinIsComplete(const QString& appDir) {
     return true;
 }
 
+void PageComposer::drawBackground(const QString& appDir) {
+    page_.fill(Qt::white);
+    QImage& background = buffers_->background;
+    readBitmapInto(appDir + kBackground, background);
+    if (background.isNull())
+        return;
+    const QRgb key = bottomLeftColor(background);
+    const int width = page_.width();
+    const int half = width / 2;
+    stretchKeyed(page_, background, QRect(0, 0, half, page_.height()), false, key);
+    stretchKeyed(page_, background, QRect(half, 0, width - half, page_.height()), true, key);
+}
+
+void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layout,
+                             const FontSpec& fontSpec, const std::array<bool, 2>& drawn) {
+    QPainter painter(&page_);
+    painter.setFont(toQFont(fontSpec));
+    painter.setPen(NewGraph::ResolveColor(fontSpec.color));
+    const SettingsSnapshot albumList(request.appDir + QStringLiteral("mrl.lst"));
+    const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
+    const int width = page_.width();
+    for (int i = 0; i < 2; ++i) {
+        if (paths[i].isEmpty())
+            continue;
+        QString caption;
+        if (albumList.readText(QString::number(request.currentPage + i), QStringLiteral("Text"),
+                               caption))
+            drawCentredText(painter, width, i, page_.height() - layout.text, caption, false);
+        if (drawn[i]) {
+            const QString date = SysDocs::FormatFileDateTime(
+                paths[i], QStringLiteral("d MMMM yyyy"), QStringLiteral("  "),
+                QStringLiteral("HH:mm"), request.locale);
+            drawCentredText(painter, width, i, layout.text, date, true);
+        }
+    }
+}
+
 bool PageComposer::compose(const PageRequest& request) {
     if (!skinIsComplete(request.appDir))
         return false;
@@ -114,68 +151,49 @@ bool PageComposer::compose(const PageRequest& request) {
     const PageLayout layout = readLayout(settings);
     FontSpec fontSpec;
     settings.readFont(QStringLiteral("Pic"), QStringLiteral("Font"), fontSpec);
+    if (page_.size() != request.size || page_.format() != QImage::Format_RGB32)
+        page_ = QImage(request.size, QImage::Format_RGB32);
+    const QSize boxSize = photoBoxSize(request.size, layout);
 
-    const QSize size = request.size;
-    if (page_.size() != size || page_.format() != QImage::Format_RGB32)
-        page_ = QImage(size, QImage::Format_RGB32);
-    page_.fill(Qt::white);
-    const QSize boxSize = photoBoxSize(size, layout);
-
-    const QImage background = loadSkinBitmap(request.appDir + kBackground);
-    if (!background.isNull()) {
-        const QRgb key = bottomLeftColor(background);
-        const int half = size.width() / 2;
-        stretchKeyed(page_, background, QRect(0, 0, half, size.height()), false, key);
-        stretchKeyed(page_, background, QRect(half, 0, size.width() - half, size.height()), true,
-                     key);
-    }
-
+    // One photo is read on another thread while this one draws the background and reads the
+    // other photo; failures are raised afterwards in drawing order.
     std::array<SideJob, 2> sides;
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
     for (int i = 0; i < 2; ++i)
         sides[i] = SideJob{paths[i], &buffers_->boxes[i], boxSize, false, {}, nullptr};
-    const bool bothSides = !paths[0].isEmpty() && !paths[1].isEmpty() && !boxSize.isEmpty();
-    if (bothSides) {
-        std::thread right([&sides] { sides[1].run(); });
-        sides[0].run();
-        right.join();
-    } else {
-        for (int i = 0; i < 2; ++i)
-            if (!paths[i].isEmpty() && !boxSize.isEmpty())
-                sides[i].run();
+    const auto wanted = [&](int i) { return !paths[i].isEmpty() && !boxSize.isEmpty(); };
+    const int onWorker = wanted(1) ? 1 : (wanted(0) ? 0 : -1);
+    std::thread worker;
+    if (onWorker >= 0)
+        worker = std::thread([&sides, onWorker] { sides[onWorker].run(); });
+    std::exception_ptr backgroundError;
+    try {
+        drawBackground(request.appDir);
+    } catch (...) {
+        backgroundError = std::current_exception();
     }
+    if (onWorker == 1 && wanted(0))
+        sides[0].run();
+    if (worker.joinable())
+        worker.join();
+    if (backgroundError)
+        std::rethrow_exception(backgroundError);
 
+    std::array<bool, 2> drawn = {false, false};
     for (int i = 0; i < 2; ++i) {
-        if (paths[i].isEmpty() || boxSize.isEmpty())
+        if (!wanted(i))
             continue;
         if (sides[i].error)
             std::rethrow_exception(sides[i].error);
         if (!sides[i].drawn)
             continue;
-        const QPoint origin = photoBoxOrigin(size, layout, i);
+        drawn[i] = true;
+        const QPoint origin = photoBoxOrigin(request.size, layout, i);
         drawKeyed(page_, buffers_->boxes[i], origin, kFuchsia);
         drawCorners(page_, request.appDir, cornerAnchor(origin, boxSize, sides[i].fitted),
-                    sides[i].fitted, layout.overhang);
+                    sides[i].fitted, layout.overhang, buffers_->corners);
     }
-
-    QPainter painter(&page_);
-    painter.setFont(toQFont(fontSpec));
-    painter.setPen(NewGraph::ResolveColor(fontSpec.color));
-    const SettingsSnapshot albumList(request.appDir + QStringLiteral("mrl.lst"));
-    for (int i = 0; i < 2; ++i) {
-        if (paths[i].isEmpty())
-            continue;
-        QString caption;
-        if (albumList.readText(QString::number(request.currentPage + i), QStringLiteral("Text"),
-                               caption))
-            drawCentredText(painter, size.width(), i, size.height() - layout.text, caption, false);
-        if (sides[i].drawn) {
-            const QString date = SysDocs::FormatFileDateTime(
-                paths[i], QStringLiteral("d MMMM yyyy"), QStringLiteral("  "),
-                QStringLiteral("HH:mm"), request.locale);
-            drawCentredText(painter, size.width(), i, layout.text, date, true);
-        }
-    }
+    drawTexts(request, layout, fontSpec, drawn);
     return true;
 }
 

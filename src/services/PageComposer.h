@@ -3,6 +3,7 @@
 // A function of its inputs: tests call it without any window.
 #pragma once
 
+#include <array>
 #include <memory>
 
 #include <QImage>
@@ -11,6 +12,9 @@
 #include <QString>
 
 namespace mrl {
+
+struct PageLayout;
+struct FontSpec;
 
 struct PageRequest {
     QString appDir;       // album folder, ending with "/": skin "mrl/", album list "mrl.lst"
@@ -37,6 +41,9 @@ public:
 
 private:
     struct Buffers;
+    void drawBackground(const QString& appDir);
+    void drawTexts(const PageRequest& request, const PageLayout& layout, const FontSpec& fontSpec,
+                   const std::array<bool, 2>& drawn);
     QImage page_; // kept between pages: fresh memory is expensive to touch
     std::unique_ptr<Buffers> buffers_;
 };
