@@ -13,7 +13,12 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(mrl::forms::albumIcon());
     mrl::registerFontSubstitutes();
 
+    // The windows, each made once, in this order; the viewer's start-up runs before the others
+    // exist.
     TfrmMRL frmMRL;
+    // (full-screen window)
+    // (editor)
+    // (About box)
     if (!frmMRL.quitRequested())
         frmMRL.show();
     return QApplication::exec();

@@ -10,7 +10,12 @@ namespace mrl {
 enum class FontPitch { Default, Variable, Fixed };
 
 // Style bits of the stored font.
-enum FontStyleBit : int { kStyleBold = 1, kStyleItalic = 2, kStyleUnderline = 4, kStyleStrikeOut = 8 };
+enum FontStyleBit : int {
+    kStyleBold = 1,
+    kStyleItalic = 2,
+    kStyleUnderline = 4,
+    kStyleStrikeOut = 8
+};
 
 // Pixels per inch at which the stored height and size are two views of one quantity.
 inline constexpr int kFontPixelsPerInch = 96;

@@ -7,7 +7,6 @@
 #include <exception>
 #include <thread>
 
-#include <QFileInfo>
 #include <QPainter>
 
 #include "services/BitmapStream.h"
@@ -19,14 +18,10 @@
 #include "services/PhotoSide.h"
 #include "services/PictureLoader.h"
 #include "services/SettingsSnapshot.h"
+#include "services/SkinFiles.h"
 
 namespace mrl {
 namespace {
-
-const QString kBackground = QStringLiteral("mrl/l.bmp");
-const std::array<QString, 4> kCornerPieces = {
-    QStringLiteral("mrl/11.bmp"), QStringLiteral("mrl/12.bmp"), QStringLiteral("mrl/21.bmp"),
-    QStringLiteral("mrl/22.bmp")};
 
 PageLayout readLayout(const SettingsSnapshot& settings) {
     PageLayout layout;
@@ -70,7 +65,7 @@ void drawCorners(QImage& page, const QString& appDir, QPoint anchor, QSize fitte
                  std::array<QImage, 4>& pieces) {
     std::array<QSize, 4> sizes;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
-        readBitmapInto(appDir + kCornerPieces[i], pieces[i]);
+        readBitmapInto(appDir + kSkinCorners[i], pieces[i]);
         sizes[i] = pieces[i].size();
     }
     const auto positions = cornerPiecePositions(anchor, fitted, overhang, sizes);
@@ -98,19 +93,10 @@ struct PageComposer::Buffers {
 PageComposer::PageComposer() : buffers_(std::make_unique<Buffers>()) {}
 PageComposer::~PageComposer() = default;
 
-bool skinIsComplete(const QString& appDir) {
-    if (!QFileInfo::exists(appDir + kBackground))
-        return false;
-    for (const QString& piece : kCornerPieces)
-        if (!QFileInfo::exists(appDir + piece))
-            return false;
-    return true;
-}
-
 void PageComposer::drawBackground(const QString& appDir) {
     page_.fill(Qt::white);
     QImage& background = buffers_->background;
-    readBitmapInto(appDir + kBackground, background);
+    readBitmapInto(appDir + kSkinBackground, background);
     if (background.isNull())
         return;
     const QRgb key = bottomLeftColor(background);

@@ -48,7 +48,4 @@ private:
     std::unique_ptr<Buffers> buffers_;
 };
 
-// True when all five skin bitmaps exist in appDir + "mrl/".
-bool skinIsComplete(const QString& appDir);
-
 } // namespace mrl

@@ -29,8 +29,7 @@ bool SettingsSnapshot::readBool(const QString& section, const QString& key, bool
     return found;
 }
 
-bool SettingsSnapshot::readFont(const QString& section, const QString& key,
-                                FontSpec& font) const {
+bool SettingsSnapshot::readFont(const QString& section, const QString& key, FontSpec& font) const {
     QString line;
     if (!readText(section, key, line))
         return false;
@@ -38,8 +37,7 @@ bool SettingsSnapshot::readFont(const QString& section, const QString& key,
     return true;
 }
 
-bool SettingsSnapshot::readText(const QString& section, const QString& key,
-                                QString& value) const {
+bool SettingsSnapshot::readText(const QString& section, const QString& key, QString& value) const {
     value = document_.value(section, key).value_or(kAbsent);
     return value != kAbsent;
 }

@@ -37,8 +37,7 @@ void WriteSettingFont(const QString& section, const QString& key, const mrl::Fon
 
 // The value read with default "ERROR", stored in `value` in every case; found when it
 // differs from "ERROR".
-bool ReadListValue(const QString& file, const QString& section, const QString& key,
-                   QString& value);
+bool ReadListValue(const QString& file, const QString& section, const QString& key, QString& value);
 // Writes one value, creating the file, section and key as needed (atomic replace).
 void WriteListValue(const QString& file, const QString& section, const QString& key,
                     const QString& value);
@@ -65,5 +64,14 @@ QString LowerCaseRu(const QString& text);
 // mrl::AppError("Invalid argument to date encode") when the file cannot be read or its
 // time lies outside 1980-2107.
 QDateTime GetFileDateTime(const QString& path);
+
+// ---- Desktop wallpaper. ----
+
+// The folder the wallpaper bitmap goes to, ending with "/": the user's backgrounds folder.
+QString WindowsDir();
+// Makes the photo the desktop wallpaper: mode 1 centred, 2 tiled, 3 stretched to the screen,
+// 4 scaled to the screen with black bands. False, changing nothing, when the photo does not
+// exist; throws AppError when it cannot be read or the desktop cannot be set.
+bool SetDesktopWallpaper(const QString& photoPath, int mode);
 
 } // namespace SysDocs

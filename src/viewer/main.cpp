@@ -191,4 +191,9 @@ void TfrmMRL::connectHandlers() {
     on(tbnClose, &TfrmMRL::tbnCloseClick);
     on(mnnExit, &TfrmMRL::tbnCloseClick);
     connect(tmrSlide, &QTimer::timeout, this, guarded(this, [this] { tmrSlideTimer(); }));
+    connect(imgPic, &PagePicture::doubleClicked, this, guarded(this, [this] { imgPicDblClick(); }));
+    connect(imgPic, &PagePicture::mouseReleased, this,
+            [this](Qt::MouseButton button, QPoint position) {
+                mrl::ui::runHandler(this, [=, this] { imgPicMouseUp(button, position); });
+            });
 }

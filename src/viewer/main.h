@@ -13,7 +13,11 @@
 class QAction;
 class QMenu;
 class QTimer;
+class QCloseEvent;
 class QToolBar;
+class TfrmFullScr;
+class TfrmOptions;
+class TfrmAbout;
 namespace mrl {
 class PageComposer;
 }
@@ -49,6 +53,12 @@ public:
     bool quitRequested() const { return quitRequested_; }
     bool stayOnTop() const { return stayOnTop_; }
 
+    // The program's other windows, made after this one by the program entry: none of them
+    // exists during the first start-up. Null where a window is not made (tests).
+    TfrmFullScr* frmFullScr = nullptr;
+    TfrmOptions* frmOptions = nullptr;
+    TfrmAbout* frmAbout = nullptr;
+
     // Controls, named as the rest of the program and the tests refer to them.
     PagePicture* imgPic = nullptr;
     QToolBar* tbrTools = nullptr;
@@ -65,6 +75,9 @@ public:
     QTimer* tmrSlide = nullptr;
 
     // Event handlers.
+    bool FormCloseQuery();
+    void imgPicDblClick();
+    void imgPicMouseUp(Qt::MouseButton button, QPoint position);
     void tbnFirstClick();
     void tbnPrevClick();
     void tbnNextClick();
@@ -81,6 +94,9 @@ public:
     void tbnMinimizeClick();
     void tbnCloseClick();
 
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
 private:
     void createControls();
     void createToolBar();
@@ -91,7 +107,6 @@ private:
     void addSeparator();
 
     void applyWindowStyle();
-    bool skinIsPresent() const;
     void showEmptyAlbumMessage();
     void requestQuit();
     int lastPagePosition() const;

@@ -1,17 +1,10 @@
 // The viewer's window-level commands.
 #include "viewer/main.h"
 
-#include <QAction>
-#include <QTimer>
+#include <QCloseEvent>
 
+#include "ui/HandlerGuard.h"
 #include "ui/Messages.h"
-
-// The enlarged view, the wallpaper, the editor and the About box come with their windows.
-void TfrmMRL::tbnFullLeftClick() {}
-void TfrmMRL::tbnFullRightClick() {}
-void TfrmMRL::pnnnCenterClick(int) {}
-void TfrmMRL::tbnOptionsClick() {}
-void TfrmMRL::tbnAboutClick() {}
 
 void TfrmMRL::tbnHelpClick() {
     mrl::ui::showPlainMessage(this, QStringLiteral("Справка пока на доработке!!!"));
@@ -23,4 +16,13 @@ void TfrmMRL::tbnMinimizeClick() {
 
 void TfrmMRL::tbnCloseClick() {
     close();
+}
+
+void TfrmMRL::closeEvent(QCloseEvent* event) {
+    bool mayClose = true;
+    mrl::ui::runHandler(this, [this, &mayClose] { mayClose = FormCloseQuery(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
 }

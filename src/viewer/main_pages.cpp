@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "services/PageComposer.h"
+#include "services/SkinFiles.h"
 #include "services/SysDocs.h"
 #include "ui/BusyCursor.h"
 

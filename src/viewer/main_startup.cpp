@@ -12,19 +12,17 @@
 #include "platform/DiscFileSystem.h"
 #include "services/AlbumList.h"
 #include "services/AlbumSize.h"
+#include "services/SkinFiles.h"
 #include "services/SysDocs.h"
 #include "ui/Messages.h"
 
 namespace {
 const QString kPhotoMasks = QStringLiteral("*.jpg;*.jpeg;*.bmp");
-const QStringList kSkinFiles = {QStringLiteral("mrl/l.bmp"), QStringLiteral("mrl/11.bmp"),
-                                QStringLiteral("mrl/12.bmp"), QStringLiteral("mrl/21.bmp"),
-                                QStringLiteral("mrl/22.bmp")};
 } // namespace
 
 void TfrmMRL::FormCreate() {
     SysDocs::ReadSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"), stayOnTop_);
-    if (!skinIsPresent()) {
+    if (!mrl::skinIsPartlyPresent(SysDocs::AppDir())) {
         mrl::ui::showPlainMessage(
             this, QStringLiteral("Отсутствуют изображения, требуемые для показа фотографий!\n"
                                  "Возможно вы забыли скопировать вместе с файлом папку mrl."));
@@ -56,14 +54,6 @@ void TfrmMRL::FormCreate() {
     if (QFileInfo(appDir + QStringLiteral("pic")).isDir())
         mrl::openInFileManager(appDir + QStringLiteral("pic"));
     requestQuit();
-}
-
-bool TfrmMRL::skinIsPresent() const {
-    const QString appDir = SysDocs::AppDir();
-    for (const QString& file : kSkinFiles)
-        if (QFileInfo::exists(appDir + file))
-            return true;
-    return false;
 }
 
 void TfrmMRL::applyWindowStyle() {

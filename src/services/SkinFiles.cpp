@@ -1,0 +1,27 @@
+#include "services/SkinFiles.h"
+
+#include <QFileInfo>
+
+namespace mrl {
+namespace {
+// Checked in this order, stopping at the first answer.
+std::array<QString, 5> skinFiles() {
+    return {kSkinBackground, kSkinCorners[0], kSkinCorners[1], kSkinCorners[2], kSkinCorners[3]};
+}
+} // namespace
+
+bool skinIsComplete(const QString& appDir) {
+    for (const QString& file : skinFiles())
+        if (!QFileInfo::exists(appDir + file))
+            return false;
+    return true;
+}
+
+bool skinIsPartlyPresent(const QString& appDir) {
+    for (const QString& file : skinFiles())
+        if (QFileInfo::exists(appDir + file))
+            return true;
+    return false;
+}
+
+} // namespace mrl
