@@ -12,6 +12,10 @@ packages=(
     qt6-qpa-plugins fonts-liberation2 fonts-comfortaa fonts-dejavu-core
     # end-to-end tests and the headless demo
     xvfb xauth openbox xdotool x11-utils imagemagick
+    # the desktop wallpaper: the settings tools of each desktop, tested on a private bus
+    dbus dbus-daemon libglib2.0-bin dconf-gsettings-backend dconf-service
+    gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data
+    xfconf libxfconf-0-3 hsetroot
 )
 packages+=("$@")
 

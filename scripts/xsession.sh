@@ -22,8 +22,11 @@ xsession_start() {
     local size=${1:-1280x800}
     XSESSION_DIR=$(mktemp -d)
     trap xsession_cleanup EXIT
-    mkdir -m 0700 "$XSESSION_DIR/runtime"
+    mkdir -m 0700 "$XSESSION_DIR/runtime" "$XSESSION_DIR/tmp"
     export XDG_RUNTIME_DIR="$XSESSION_DIR/runtime"
+    # The program keeps thumbnails in the temporary folder and asks about them at exit: a
+    # private one keeps runs independent of the machine.
+    export TMPDIR="$XSESSION_DIR/tmp"
     # -displayfd picks a free display, so parallel runs do not collide.
     Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp 3>"$XSESSION_DIR/display" \
         >"$XSESSION_DIR/xvfb.log" 2>&1 &

@@ -1,24 +1,28 @@
-// Program entry: the application, the font substitutes, and the viewer window.
+// Program entry: the application, the font substitutes and the program's windows.
 #include <QApplication>
 
+#include "about/About.h"
+#include "editor/options.h"
 #include "forms/ProgramIcon.h"
 #include "services/FontSubstitutes.h"
-#include "ui/Messages.h"
+#include "viewer/full_scr.h"
 #include "viewer/main.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("mrl"));
-    QApplication::setApplicationDisplayName(mrl::ui::kApplicationTitle);
     QApplication::setWindowIcon(mrl::forms::albumIcon());
     mrl::registerFontSubstitutes();
 
     // The windows, each made once, in this order; the viewer's start-up runs before the others
     // exist.
     TfrmMRL frmMRL;
-    // (full-screen window)
-    // (editor)
-    // (About box)
+    TfrmFullScr frmFullScr;
+    frmMRL.frmFullScr = &frmFullScr;
+    TfrmOptions frmOptions;
+    frmMRL.frmOptions = &frmOptions;
+    TfrmAbout frmAbout;
+    frmMRL.frmAbout = &frmAbout;
     if (!frmMRL.quitRequested())
         frmMRL.show();
     return QApplication::exec();

@@ -12,25 +12,13 @@
 #include "forms/ToolbarIcons.h"
 #include "services/PageComposer.h"
 #include "ui/HandlerGuard.h"
+#include "viewer/WallpaperMenu.h"
 #include "ui/Messages.h"
 
 namespace {
 constexpr int kSeparatorWidth = 8;
 constexpr int kSlideIntervalMs = 5000;
 constexpr int kCtrl = 0x4000; // a short-cut value with Ctrl held
-
-// Wallpaper modes carried as the popup items' tags.
-struct WallpaperItem {
-    const char* name;
-    const char* caption;
-    int tag;
-};
-constexpr WallpaperItem kWallpaperItems[] = {
-    {"pnnnProportional", "Пропорционально", 4},
-    {"pnnnStretch", "Растянуть", 3},
-    {"pnnnCenter", "По центру", 1},
-    {"pnnnTile", "Плиткой", 2},
-};
 } // namespace
 
 TfrmMRL::TfrmMRL(QWidget* parent)
@@ -152,16 +140,7 @@ void TfrmMRL::createHiddenMenu() {
 }
 
 void TfrmMRL::createPopupMenu() {
-    pmnWork = new QMenu(this);
-    QMenu* pnnWall = pmnWork->addMenu(QStringLiteral("На рабочий стол..."));
-    for (const WallpaperItem& entry : kWallpaperItems) {
-        QAction* action = pnnWall->addAction(QString::fromUtf8(entry.caption));
-        action->setObjectName(QLatin1String(entry.name));
-        action->setData(entry.tag);
-        const int mode = entry.tag;
-        connect(action, &QAction::triggered, this,
-                mrl::ui::guarded(this, [this, mode] { pnnnCenterClick(mode); }));
-    }
+    pmnWork = createWallpaperMenu(this, [this](int mode) { pnnnCenterClick(mode); });
 }
 
 void TfrmMRL::connectHandlers() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 
 #include <QLabel>
 #include <QStringList>
@@ -52,6 +53,8 @@ public:
     // True once start-up has asked the program to end (missing skin, empty album).
     bool quitRequested() const { return quitRequested_; }
     bool stayOnTop() const { return stayOnTop_; }
+    // The photo the wallpaper popup was last opened for.
+    const QString& wallpaperPhotoPath() const { return wallpaperPhotoPath_; }
 
     // The program's other windows, made after this one by the program entry: none of them
     // exists during the first start-up. Null where a window is not made (tests).
@@ -111,6 +114,10 @@ private:
     void requestQuit();
     int lastPagePosition() const;
     void showPageAfterTurn();
+    // The page's photo under a point of the page picture, unless it is a placeholder.
+    std::optional<QString> photoOfHalfAt(QPoint position) const;
+    // Shows the page's left (0) or right (1) photo full-screen, when the page has one.
+    void enlargePagePhoto(int side);
 
     QStringList photoPaths_;
     int CurrentPage = 0;

@@ -1,9 +1,43 @@
 // The viewer's editor command and its close query.
 #include "viewer/main.h"
 
-// The album editor comes with its own window.
-void TfrmMRL::tbnOptionsClick() {}
+#include <QDir>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include "editor/options.h"
+#include "platform/RecursiveDelete.h"
+#include "services/SysDocs.h"
+#include "viewer/full_scr.h"
+
+void TfrmMRL::tbnOptionsClick() {
+    // Neither window may cover the editor while it is open.
+    stayOnTop_ = false;
+    applyWindowStyle();
+    if (frmFullScr)
+        frmFullScr->setStayOnTop(false);
+    if (frmOptions)
+        frmOptions->exec();
+    // The edited album is shown as at a fresh start; a running slide show goes on.
+    FormCreate();
+    bool fullScreenOnTop = false;
+    SysDocs::ReadSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"),
+                             fullScreenOnTop);
+    if (frmFullScr)
+        frmFullScr->setStayOnTop(fullScreenOnTop);
+}
 
 bool TfrmMRL::FormCloseQuery() {
+    const QString thumbnails = SysDocs::TempDir() + QStringLiteral("mrl");
+    if (!QFileInfo(thumbnails).isDir())
+        return true;
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
+                         QStringLiteral("В директории ") + thumbnails +
+                             QStringLiteral("/ остались эскизы.\nВы хотите их удалить?"),
+                         QMessageBox::Yes | QMessageBox::No, this);
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::No);
+    if (question.exec() == QMessageBox::Yes)
+        mrl::deleteRecursively(thumbnails); // closing goes on whatever stayed behind
     return true;
 }

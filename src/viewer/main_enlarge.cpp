@@ -1,9 +1,67 @@
 // The viewer's enlarged view of a page's photo and the wallpaper popup.
 #include "viewer/main.h"
 
-// The full-screen window and the wallpaper come with their own windows and services.
-void TfrmMRL::imgPicDblClick() {}
-void TfrmMRL::imgPicMouseUp(Qt::MouseButton, QPoint) {}
-void TfrmMRL::tbnFullLeftClick() {}
-void TfrmMRL::tbnFullRightClick() {}
-void TfrmMRL::pnnnCenterClick(int) {}
+#include <QCursor>
+#include <QMenu>
+
+#include "services/EnlargedPhoto.h"
+#include "services/SysDocs.h"
+#include "ui/BusyCursor.h"
+#include "viewer/full_scr.h"
+
+namespace {
+
+// The page's photo on `side` (0 left, 1 right), or nothing when the page has none there.
+std::optional<QString> pagePhoto(const QStringList& photos, int currentPage, int side) {
+    const int index = currentPage + side;
+    if (index < 0 || index >= photos.size())
+        return std::nullopt;
+    return photos.at(index);
+}
+
+} // namespace
+
+std::optional<QString> TfrmMRL::photoOfHalfAt(QPoint position) const {
+    const std::optional<int> side = mrl::pageHalfAt(imgPic->size(), position);
+    if (!side)
+        return std::nullopt;
+    std::optional<QString> photo = pagePhoto(photoPaths_, CurrentPage, *side);
+    if (!photo || mrl::isPlaceholderPhoto(*photo))
+        return std::nullopt;
+    return photo;
+}
+
+void TfrmMRL::enlargePagePhoto(int side) {
+    const std::optional<QString> photo = pagePhoto(photoPaths_, CurrentPage, side);
+    if (photo && frmFullScr)
+        frmFullScr->showPhoto(*photo);
+}
+
+void TfrmMRL::imgPicDblClick() {
+    // The double click carries no position: the mouse is still where it happened.
+    const QPoint position = imgPic->mapFromGlobal(QCursor::pos());
+    if (const std::optional<QString> photo = photoOfHalfAt(position); photo && frmFullScr)
+        frmFullScr->showPhoto(*photo);
+}
+
+void TfrmMRL::imgPicMouseUp(Qt::MouseButton button, QPoint position) {
+    if (button != Qt::RightButton)
+        return;
+    if (const std::optional<QString> photo = photoOfHalfAt(position)) {
+        wallpaperPhotoPath_ = *photo;
+        pmnWork->popup(imgPic->mapToGlobal(position));
+    }
+}
+
+void TfrmMRL::tbnFullLeftClick() {
+    enlargePagePhoto(0);
+}
+
+void TfrmMRL::tbnFullRightClick() {
+    enlargePagePhoto(1);
+}
+
+void TfrmMRL::pnnnCenterClick(int wallpaperMode) {
+    mrl::ui::BusyCursor busy;
+    SysDocs::SetDesktopWallpaper(wallpaperPhotoPath_, wallpaperMode);
+}

@@ -1,0 +1,133 @@
+// The album editor "Подготовка фотоальбома...": the album as a list of photos with captions,
+// reordered, captioned, dated and saved as the album list beside the program.
+#pragma once
+
+#include <functional>
+#include <optional>
+
+#include <QDialog>
+#include <QFont>
+#include <QStringList>
+
+#include "services/FontSpec.h"
+
+class QAction;
+class QCheckBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QListView;
+class QPushButton;
+class QSplitter;
+class QTimeEdit;
+class QToolBar;
+class QToolButton;
+class QWidget;
+namespace mrl {
+class AlbumItemModel;
+class FittedPicture;
+} // namespace mrl
+
+class TfrmOptions : public QDialog {
+    Q_OBJECT
+
+public:
+    explicit TfrmOptions(QWidget* parent = nullptr);
+    ~TfrmOptions() override;
+
+    // The editor list: the album items in album order.
+    mrl::AlbumItemModel* albumItems() const { return items_; }
+    QStringList items() const;
+    // The selected row, -1 for none.
+    int selectedRow() const;
+    void selectRow(int row);
+
+    // The modified marker "ИЗМ" in the second status panel.
+    void MarkModified();
+    void ClearModified();
+    bool isModified() const;
+    // The hint the first status panel shows.
+    QString statusHint() const;
+    const mrl::FontSpec& sampleFont() const { return sampleFont_; }
+
+    // Asks for a font, preset with the given one; nothing when the user cancels. The system
+    // font dialog unless replaced (tests answer it without a dialog).
+    std::function<std::optional<QFont>(const QFont& preset)> chooseFont;
+
+    // Event handlers.
+    void FormCreate();
+    void FormActivate();
+    bool FormCloseQuery();
+    void lbxFilesClick();
+    void edtTextChange();
+    void edtTextKeyPress();
+    void btnFontClick();
+    void chxStayOnTopClick();
+    void sbnSetDTClick();
+    void tbnSaveClick();
+    void tbnTopClick();
+    void tbnUpClick();
+    void tbnDownClick();
+    void tbnBottomClick();
+    void tbnAddClick();
+    void tbnDelClick();
+    void tbnCloseClick();
+    // Shows a control's hint in the first status panel.
+    void ShowStatusHint(const QString& hint);
+
+    // Controls, named as the rest of the program and the tests refer to them.
+    QToolBar* tbrTools = nullptr;
+    QAction *tbnSave = nullptr, *tbnTop = nullptr, *tbnUp = nullptr, *tbnDown = nullptr;
+    QAction *tbnBottom = nullptr, *tbnAdd = nullptr, *tbnDel = nullptr, *tbnClose = nullptr;
+    QWidget* pnlFiles = nullptr;
+    QLabel* glLabel1 = nullptr;
+    QListView* lbxFiles = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* pnlPic = nullptr;
+    QLabel* glLabel2 = nullptr;
+    QWidget* pnlBevel = nullptr;
+    mrl::FittedPicture* imgPic = nullptr;
+    QSplitter* Splitter2 = nullptr;
+    QWidget* pnlText = nullptr;
+    QLabel *glLabel3 = nullptr, *glLabel4 = nullptr, *glLabel5 = nullptr;
+    QLineEdit* edtText = nullptr;
+    QPushButton* btnFont = nullptr;
+    QLabel* pnlFont = nullptr;
+    QDateEdit* dtpDate = nullptr;
+    QTimeEdit* dtpTime = nullptr;
+    QToolButton* sbnSetDT = nullptr;
+    QCheckBox* chxStayOnTop = nullptr;
+    QWidget* sbrStat = nullptr;
+    QLabel* statusPanels[3] = {nullptr, nullptr, nullptr};
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void reject() override;
+
+private:
+    void createToolBar();
+    void createFilesPanel();
+    void createPicturePanel();
+    void createTextPanel();
+    void createStatusBar();
+    void layOut();
+    void connectHandlers();
+    QAction* addToolButton(int imageIndex, const QString& hint);
+    QLabel* addTitleLabel(QWidget* parent, const QString& text);
+
+    void applyMove(const std::optional<int>& newSelection);
+    void showSampleFont();
+    bool reachesCaptionAsCharacter(const QKeyEvent& key) const;
+    void centreOnScreen();
+    void installStatusHints();
+
+    mrl::AlbumItemModel* items_ = nullptr;
+    mrl::FontSpec sampleFont_;
+    bool centred_ = false;
+    // Set while the program itself moves the selection: only the user's selection runs the
+    // select-row handler.
+    bool selectingInCode_ = false;
+};

@@ -1,0 +1,112 @@
+// The editor's commands that reach files: the caption font, the stay-on-top option, a
+// photo's date, saving the album, and the close query.
+#include "editor/options.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimeEdit>
+
+#include "editor/PhotoDate.h"
+#include "platform/AppError.h"
+#include "services/AlbumItems.h"
+#include "services/AlbumSave.h"
+#include "services/NewGraph.h"
+#include "services/SysDocs.h"
+#include "ui/BusyCursor.h"
+
+namespace {
+
+// The stored font for a font the dialog chose; what the dialog cannot choose (the colour,
+// the character set) stays as it was.
+mrl::FontSpec fontSpecOf(const QFont& chosen, mrl::FontSpec font) {
+    font.name = chosen.family();
+    if (chosen.pointSize() > 0)
+        font.setSize(chosen.pointSize());
+    else if (chosen.pixelSize() > 0)
+        font.setHeight(-chosen.pixelSize());
+    font.pitch = chosen.fixedPitch() ? mrl::FontPitch::Fixed : mrl::FontPitch::Default;
+    font.style = (chosen.bold() ? mrl::kStyleBold : 0) | (chosen.italic() ? mrl::kStyleItalic : 0) |
+                 (chosen.underline() ? mrl::kStyleUnderline : 0) |
+                 (chosen.strikeOut() ? mrl::kStyleStrikeOut : 0);
+    return font;
+}
+
+} // namespace
+
+void TfrmOptions::showSampleFont() {
+    pnlFont->setFont(mrl::toQFont(sampleFont_));
+}
+
+void TfrmOptions::ShowStatusHint(const QString& hint) {
+    // A hint may carry a short and a long part separated by "|": the panel shows the long one.
+    const qsizetype bar = hint.indexOf(QLatin1Char('|'));
+    statusPanels[0]->setText(bar < 0 ? hint : hint.mid(bar + 1));
+}
+
+void TfrmOptions::btnFontClick() {
+    const std::optional<QFont> chosen = chooseFont(pnlFont->font());
+    if (!chosen)
+        return;
+    const mrl::FontSpec font = fontSpecOf(*chosen, sampleFont_);
+    SysDocs::WriteSettingFont(QStringLiteral("Pic"), QStringLiteral("Font"), font);
+    sampleFont_ = font;
+    showSampleFont();
+}
+
+void TfrmOptions::chxStayOnTopClick() {
+    SysDocs::WriteSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"),
+                              chxStayOnTop->isChecked());
+}
+
+void TfrmOptions::sbnSetDTClick() {
+    const int row = selectedRow();
+    if (row < 0)
+        return;
+    // The time picker's value on the date picker's day, seconds included.
+    // Whatever the outcome, nothing is reported: a read-only photo simply keeps its time.
+    mrl::setPhotoDateTime(mrl::ItemPath(items_->items().at(row)), dtpDate->date(), dtpTime->time());
+}
+
+void TfrmOptions::tbnSaveClick() {
+    {
+        const mrl::ui::BusyCursor busy;
+        mrl::saveAlbum(SysDocs::AppDir(), items_->items());
+    }
+    ClearModified();
+}
+
+void TfrmOptions::tbnAddClick() {
+    // The add-pictures dialog comes with its own window.
+}
+
+void TfrmOptions::tbnCloseClick() {
+    close();
+}
+
+bool TfrmOptions::FormCloseQuery() {
+    if (!isModified())
+        return true;
+    QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
+                         QStringLiteral("Список был изменен.\nВы хотите его сохранить?"),
+                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    question.setDefaultButton(QMessageBox::Yes);
+    question.setEscapeButton(QMessageBox::Cancel);
+    switch (question.exec()) {
+    case QMessageBox::Yes:
+        ClearModified();
+        try {
+            tbnSaveClick();
+        } catch (const mrl::AppError&) {
+            MarkModified(); // the changes are still unsaved: the next close asks again
+            throw;
+        }
+        return true;
+    case QMessageBox::No:
+        ClearModified();
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,251 @@
+// The editor list: loading it, selecting a row, captions, the modified marker, the move and
+// delete commands, and the window events that drive them.
+#include "editor/options.h"
+
+#include <memory>
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDateEdit>
+#include <QFileInfo>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMetaObject>
+#include <QScreen>
+#include <QStatusTipEvent>
+#include <QTimeEdit>
+
+#include "editor/FittedPicture.h"
+#include "services/AlbumItems.h"
+#include "services/PictureLoader.h"
+#include "services/SysDocs.h"
+#include "ui/HandlerGuard.h"
+
+namespace {
+const QString kModifiedMarker = QStringLiteral("ИЗМ");
+} // namespace
+
+QStringList TfrmOptions::items() const {
+    return items_->items();
+}
+
+int TfrmOptions::selectedRow() const {
+    const QModelIndex current = lbxFiles->currentIndex();
+    return current.isValid() && lbxFiles->selectionModel()->isSelected(current) ? current.row()
+                                                                                : -1;
+}
+
+void TfrmOptions::selectRow(int row) {
+    selectingInCode_ = true;
+    if (row < 0 || row >= items_->rowCount()) {
+        lbxFiles->selectionModel()->clear();
+    } else {
+        lbxFiles->selectionModel()->setCurrentIndex(items_->index(row),
+                                                    QItemSelectionModel::ClearAndSelect);
+        lbxFiles->scrollTo(items_->index(row));
+    }
+    selectingInCode_ = false;
+}
+
+void TfrmOptions::MarkModified() {
+    statusPanels[1]->setText(kModifiedMarker);
+}
+void TfrmOptions::ClearModified() {
+    statusPanels[1]->clear();
+}
+bool TfrmOptions::isModified() const {
+    return statusPanels[1]->text() == kModifiedMarker;
+}
+QString TfrmOptions::statusHint() const {
+    return statusPanels[0]->text();
+}
+
+void TfrmOptions::FormActivate() {
+    lbxFiles->hide();
+    // The list shows again even when a setting below cannot be read.
+    const std::unique_ptr<QListView, void (*)(QListView*)> showList(
+        lbxFiles, [](QListView* l) { l->show(); });
+    selectRow(-1);
+    items_->setItems({});
+    edtText->clear();
+    imgPic->clear();
+    ClearModified();
+    items_->setItems(mrl::loadAlbumItems(SysDocs::AppDir()));
+    mrl::FontSpec font = sampleFont_;
+    if (SysDocs::ReadSettingFont(QStringLiteral("Pic"), QStringLiteral("Font"), font)) {
+        sampleFont_ = font;
+        showSampleFont();
+    }
+    bool stayOnTop = false;
+    if (SysDocs::ReadSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"), stayOnTop))
+        chxStayOnTop->setChecked(stayOnTop);
+    selectRow(-1);
+}
+
+void TfrmOptions::lbxFilesClick() {
+    const int row = selectedRow();
+    if (selectingInCode_ || row < 0)
+        return;
+    const QString item = items_->items().at(row);
+    const QString path = mrl::ItemPath(item);
+    const QDateTime taken = SysDocs::GetFileDateTime(path);
+    dtpDate->setDate(taken.date());
+    dtpTime->setTime(taken.time());
+    imgPic->clear();
+    if (QFileInfo(path).isFile())
+        imgPic->setPicture(mrl::loadPicture(path));
+    edtText->setText(mrl::ItemText(item));
+}
+
+void TfrmOptions::edtTextChange() {
+    const int row = selectedRow();
+    if (row >= 0)
+        items_->setItem(row,
+                        mrl::MakeItem(mrl::ItemPath(items_->items().at(row)), edtText->text()));
+}
+
+void TfrmOptions::edtTextKeyPress() {
+    MarkModified();
+}
+
+// What a key press gives the caption box as a character: printable text, Backspace, Enter,
+// Esc and the Ctrl combinations; not Delete, Tab or the cursor keys, which are no characters.
+bool TfrmOptions::reachesCaptionAsCharacter(const QKeyEvent& key) const {
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        return true;
+    case Qt::Key_Delete:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+        return false;
+    default:
+        break;
+    }
+    if (key.modifiers() & Qt::AltModifier)
+        return false;
+    if (key.modifiers() & Qt::ControlModifier)
+        return key.key() >= Qt::Key_A && key.key() <= Qt::Key_Z;
+    return !key.text().isEmpty() && key.text() != QStringLiteral("\x7f");
+}
+
+void TfrmOptions::applyMove(const std::optional<int>& newSelection) {
+    if (!newSelection)
+        return;
+    selectRow(*newSelection);
+    MarkModified();
+}
+
+void TfrmOptions::tbnTopClick() {
+    applyMove(items_->moveToTop(selectedRow()));
+}
+void TfrmOptions::tbnUpClick() {
+    applyMove(items_->moveUp(selectedRow()));
+}
+void TfrmOptions::tbnDownClick() {
+    applyMove(items_->moveDown(selectedRow()));
+}
+void TfrmOptions::tbnBottomClick() {
+    applyMove(items_->moveToBottom(selectedRow()));
+}
+void TfrmOptions::tbnDelClick() {
+    applyMove(items_->remove(selectedRow()));
+}
+
+bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (watched == edtText && reachesCaptionAsCharacter(*static_cast<QKeyEvent*>(event)))
+            mrl::ui::runHandler(this, [this] { edtTextKeyPress(); });
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == pnlFont)
+            mrl::ui::runHandler(this, [this] { btnFontClick(); });
+        break;
+    case QEvent::Resize:
+        if (watched == pnlText) {
+            edtText->resize(pnlText->width(), edtText->height());
+            glLabel3->resize(pnlText->width(), glLabel3->height());
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+namespace {
+
+// Sees the events of the whole program: hints go to the editor's status panel, and the
+// editor's controls show no hint pop-ups.
+class StatusHintFilter : public QObject {
+public:
+    explicit StatusHintFilter(TfrmOptions* editor) : QObject(editor), editor_(editor) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::StatusTip) {
+            editor_->ShowStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
+        } else if (event->type() == QEvent::ToolTip) {
+            const auto* widget = qobject_cast<QWidget*>(watched);
+            return widget && widget->window() == editor_;
+        }
+        return false;
+    }
+
+private:
+    TfrmOptions* editor_;
+};
+
+} // namespace
+
+void TfrmOptions::installStatusHints() {
+    qApp->installEventFilter(new StatusHintFilter(this));
+}
+
+void TfrmOptions::centreOnScreen() {
+    if (const QScreen* screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void TfrmOptions::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    if (!centred_) {
+        centred_ = true;
+        centreOnScreen();
+    }
+    // The load lets pending events run while it searches the photo folder; queued, it runs
+    // inside the window's own event loop, so closing the window meanwhile ends that loop.
+    QMetaObject::invokeMethod(
+        this, [this] { mrl::ui::runHandler(this, [this] { FormActivate(); }); },
+        Qt::QueuedConnection);
+}
+
+void TfrmOptions::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    mrl::ui::runHandler(this, [this, &mayClose] { mayClose = FormCloseQuery(); });
+    if (mayClose)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TfrmOptions::keyPressEvent(QKeyEvent* event) {
+    // Esc does not close the editor; closing goes through the close query.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmOptions::reject() {
+    close();
+}

@@ -1,0 +1,54 @@
+// KDE Plasma: plasmashell runs a desktop script, given over D-Bus, that sets the picture and
+// its fill mode on every desktop.
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include "platform/WallpaperDesktops.h"
+#include "platform/WallpaperTools.h"
+
+namespace mrl::wallpaper {
+namespace {
+
+// Qt Quick Image.fillMode numbers, which Plasma's picture wallpaper uses.
+int fillModeOf(WallpaperStyle style) {
+    switch (style) {
+    case WallpaperStyle::Tiled:
+        return 3; // Tile
+    case WallpaperStyle::Stretched:
+        return 0; // Stretch
+    case WallpaperStyle::Scaled:
+        return 1; // PreserveAspectFit
+    case WallpaperStyle::Centred:
+        break;
+    }
+    return 6; // Pad
+}
+
+QString scriptString(const QString& text) {
+    const QByteArray array = QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(array.mid(1, array.size() - 2));
+}
+
+// Each desktop gets the spelling of the picture it does not hold now, so it reloads.
+QString desktopScript(const QString& picturePath, WallpaperStyle style) {
+    return QStringLiteral(
+               "var plain = %1, other = %2;\n"
+               "desktops().forEach(function (d) {\n"
+               "  d.wallpaperPlugin = 'org.kde.image';\n"
+               "  d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General'];\n"
+               "  d.writeConfig('FillMode', %3);\n"
+               "  d.writeConfig('Image', d.readConfig('Image') == plain ? other : plain);\n"
+               "});\n")
+        .arg(scriptString(fileUri(picturePath)), scriptString(fileUri(otherSpelling(picturePath))))
+        .arg(fillModeOf(style));
+}
+
+} // namespace
+
+void applyKde(const QString& picturePath, WallpaperStyle style) {
+    runTool("dbus-send",
+            {"--session", "--print-reply", "--dest=org.kde.plasmashell", "/PlasmaShell",
+             "org.kde.PlasmaShell.evaluateScript", "string:" + desktopScript(picturePath, style)});
+}
+
+} // namespace mrl::wallpaper

@@ -1,0 +1,36 @@
+// Saving the album: the album list "mrl.lst" built whole from the editor's items and put in
+// place in one step, then the autorun description "Autorun.inf" beside the program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "services/IniDocument.h"
+
+namespace mrl {
+
+// What "Info" says about the program that wrote the list.
+inline const QString kAlbumProgramName = QStringLiteral("Marivell v2.1");
+// The program the autorun description starts: the album's program file.
+inline const QString kAutorunProgram = QStringLiteral("mrl.bin");
+inline const QString kAutorunIcon = QStringLiteral("icon.ico");
+
+// The author credit and contact address the build was made with.
+QString albumCoderText();
+QString albumContactText();
+
+// The "Path" value stored for a photo: relative to `appDir` with "\" separators when the
+// photo lies below it, otherwise the path as it stands.
+QString storedAlbumPath(const QString& appDir, const QString& photoPath);
+
+// The whole album list for `items` (see AlbumItems.h): "Info", then sections 0, 1, ... with
+// "Path" and "Text". Throws AppError naming the item when its path or caption cannot be
+// stored (a line break, a character Windows-1251 cannot hold).
+IniDocument buildAlbumList(const QString& appDir, const QStringList& items);
+
+// Writes appDir + "mrl.lst" for `items` in one atomic replace, then sets "AUTORUN"/"ICON"
+// and "OPEN" in appDir + "Autorun.inf", keeping everything else in it. Throws AppError
+// naming the file or the item; the old album list then stays byte for byte.
+void saveAlbum(const QString& appDir, const QStringList& items);
+
+} // namespace mrl

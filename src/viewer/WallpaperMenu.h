@@ -1,0 +1,12 @@
+// The popup menu that offers a photo as the desktop wallpaper, shared by the page and the
+// full-screen view: one item "На рабочий стол..." with the four modes as sub-items.
+#pragma once
+
+#include <functional>
+
+class QMenu;
+class QWidget;
+
+// Each sub-item carries its mode as tag (its data) and runs `onMode` with it, inside the
+// handler wrapper of `window`.
+QMenu* createWallpaperMenu(QWidget* window, const std::function<void(int mode)>& onMode);

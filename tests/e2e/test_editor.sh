@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# From the viewer, the album editor: the last photo moved to the top, a caption typed, the
+# album saved and the editor closed; the viewer starts over on the new first page, and the
+# album list holds the new order and caption.
+# Arguments: the built mrl.bin, the folder with the default skin.
+set -euo pipefail
+program=$1 skin=$2
+here=$(dirname "$(realpath "$0")")
+source "$here/../../scripts/xsession.sh"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# xsession_start gives the program a private TMPDIR: no thumbnail folder, no exit question.
+xsession_start 1024x768
+album=$XSESSION_DIR/album
+mkdir -p "$album/mrl" "$album/pic"
+cp "$skin"/*.bmp "$album/mrl/"
+cp "$program" "$album/mrl.bin"
+colours=(red lime blue)
+for i in "${!colours[@]}"; do
+    convert -size 400x300 "xc:${colours[$i]}" "BMP3:$album/pic/0$i.bmp"
+done
+
+"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
+pid=$!
+xsession_track $pid
+viewer=$(xsession_wait_window "$pid" 30)
+[[ -n "$viewer" ]] || fail "no viewer window"
+
+read -r width height < <(xdotool getdisplaygeometry)
+left_x=$((width / 4)) right_x=$((width / 4 + width / 2)) middle_y=$((height / 2))
+declare -A rgb=([red]="srgb(255,0,0)" [lime]="srgb(0,255,0)" [blue]="srgb(0,0,255)")
+expect_page() {
+    local want="${rgb[$1]} ${rgb[$2]}" seen tries=0
+    while :; do
+        import -window root "$XSESSION_DIR/shot.png"
+        seen=$(convert "$XSESSION_DIR/shot.png" -format \
+            "%[pixel:p{$left_x,$middle_y}] %[pixel:p{$right_x,$middle_y}]" info:)
+        [[ "$seen" == "$want" ]] && return 0
+        ((tries++ > 50)) && fail "expected '$want', the screen shows '$seen'"
+        sleep 0.2
+    done
+}
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+
+# Share of light pixels in the band under the left photo where its caption goes.
+caption_light() {
+    convert "$XSESSION_DIR/shot.png" -crop 240x40+$((left_x - 120))+$((height * 83 / 100)) \
+        -colorspace Gray -threshold 30% -format "%[fx:mean]" info:
+}
+
+expect_page red lime
+[[ $(caption_light) == 1 ]] || fail "a caption shows before any was written"
+# The editor button: the tool bar's ninth button, after the slide show and enlarge buttons.
+xdotool mousemove 227 $((height - 18)) click 1
+tries=0
+until (($(visible_windows) >= 2)); do
+    ((tries++ > 50)) && fail "the editor did not open"
+    sleep 0.2
+done
+editor=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$viewer" | head -n1)
+read -r ex ey < <(xdotool getwindowgeometry "$editor" |
+    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
+
+sleep 0.5
+at 95 103  # the third row, the blue photo
+at 49 -7   # move to the top
+at 555 275 # the caption box
+xdotool type --delay 30 "Blue sea"
+sleep 0.3
+at 15 -7   # save
+at 217 -7  # close the editor: saved, so nothing is asked
+tries=0
+until (($(visible_windows) == 1)); do
+    ((tries++ > 50)) && fail "the editor did not close"
+    sleep 0.2
+done
+
+expect_page blue red
+cp "$XSESSION_DIR/shot.png" "$XSESSION_DIR/after-edit.png"
+[[ $(caption_light) != 1 ]] || fail "the new caption does not show on the first page"
+list=$(tr -d '\r' <"$album/mrl.lst")
+expected=$'[0]\nPath=pic\\02.bmp\nText=Blue sea\n[1]\nPath=pic\\00.bmp\nText=\n[2]\nPath=pic\\01.bmp\nText='
+[[ "$list" == *"$expected"* ]] || fail "mrl.lst does not hold the new order: $list"
+[[ "$list" == "[Info]"* ]] || fail "mrl.lst does not begin with Info: $list"
+grep -q "OPEN=mrl.bin" "$album/Autorun.inf" || fail "Autorun.inf was not written"
+
+xdotool key Escape
+xsession_wait_exit "$pid" 10 || fail "Esc did not end the program"
+[[ -n "${E2E_KEEP_SHOT:-}" ]] && cp "$XSESSION_DIR/after-edit.png" "$E2E_KEEP_SHOT"
+echo PASS

@@ -1,0 +1,128 @@
+// Saving the album on real files: the album list's exact bytes, loading it back, the
+// autorun description, and failures that must leave the old list as it was.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "platform/AppError.h"
+#include "services/AlbumItems.h"
+#include "services/AlbumSave.h"
+#include "support/AlbumFolder.h"
+
+namespace {
+
+using mrl::test::AlbumFolder;
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QByteArray infoSection() {
+    return "[Info]\r\nProgram=Marivell v2.1\r\nCoder=" + mrl::albumCoderText().toUtf8() +
+           "\r\nE-mail=" + mrl::albumContactText().toUtf8() + "\r\n";
+}
+
+class AlbumSave : public ::testing::Test {
+protected:
+    AlbumFolder album;
+    QTemporaryDir elsewhere;
+    QString listPath() const { return album.file("mrl.lst"); }
+};
+
+TEST_F(AlbumSave, WritesTheListInOrderAndLoadsItBack) {
+    const QString nested = album.write("pic/2007/b.jpg", "x");
+    const QString top = album.write("a.jpg", "x");
+    const QString outside = elsewhere.path() + "/far.jpg";
+    QFile(outside).open(QIODevice::WriteOnly);
+    const QStringList items = {mrl::MakeItem(nested, "Море | горы"), mrl::MakeItem(top, ""),
+                               mrl::MakeItem(outside, "\"в кавычках\"")};
+
+    mrl::saveAlbum(album.path(), items);
+
+    // Windows-1251 bytes: "Море | горы" and "в кавычках".
+    const QByteArray expected = infoSection() +
+                                "[0]\r\nPath=pic\\2007\\b.jpg\r\nText=\xCC\xEE\xF0\xE5 | "
+                                "\xE3\xEE\xF0\xFB\r\n"
+                                "[1]\r\nPath=a.jpg\r\nText=\r\n"
+                                "[2]\r\nPath=" +
+                                outside.toUtf8() +
+                                "\r\nText=\"\xE2 \xEA\xE0\xE2\xFB\xF7\xEA\xE0\xF5\"\r\n";
+    EXPECT_EQ(readAll(listPath()), expected);
+    EXPECT_EQ(mrl::loadAlbumItems(album.path()), items);
+
+    mrl::saveAlbum(album.path(), items);
+    EXPECT_EQ(readAll(listPath()), expected) << "a second save gives the same bytes";
+}
+
+TEST_F(AlbumSave, AnEmptyAlbumWritesInfoOnlyAndReplacesAnOldList) {
+    album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\n[extra]\r\nkey=value\r\n");
+    mrl::saveAlbum(album.path(), {});
+    EXPECT_EQ(readAll(listPath()), infoSection());
+}
+
+TEST_F(AlbumSave, AutorunIsCreatedOrUpdatedKeepingEverythingElse) {
+    mrl::saveAlbum(album.path(), {});
+    EXPECT_EQ(readAll(album.file("Autorun.inf")), "[AUTORUN]\r\nICON=icon.ico\r\nOPEN=mrl.bin\r\n");
+
+    album.write("Autorun.inf", "; burnt by hand\r\n[autorun]\r\nopen=old.exe\r\nLabel=Отпуск\r\n"
+                               "\r\n[Content]\r\nPictureFiles=true\r\n");
+    mrl::saveAlbum(album.path(), {});
+    EXPECT_EQ(readAll(album.file("Autorun.inf")),
+              "; burnt by hand\r\n[autorun]\r\nopen=mrl.bin\r\nLabel=Отпуск\r\nICON=icon.ico\r\n"
+              "\r\n[Content]\r\nPictureFiles=true\r\n");
+}
+
+TEST_F(AlbumSave, AFolderThatCannotBeWrittenLeavesTheOldListAndSaysWhich) {
+    const QByteArray old = "[0]\r\nPath=a.jpg\r\n";
+    album.write("mrl.lst", old);
+    const QString photo = album.write("pic/a.jpg", "x");
+    QFile::setPermissions(album.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner |
+                                            QFileDevice::ReadOther | QFileDevice::ExeOther);
+    QFile::setPermissions(listPath(), QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    try {
+        mrl::test::AsOrdinaryUser user;
+        mrl::saveAlbum(album.path(), {mrl::MakeItem(photo, "new")});
+        ADD_FAILURE() << "the save went through";
+    } catch (const mrl::AppError& error) {
+        EXPECT_TRUE(error.text().contains(listPath())) << error.text().toStdString();
+    }
+    QFile::setPermissions(album.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(readAll(listPath()), old);
+    EXPECT_FALSE(QFile::exists(album.file("Autorun.inf")));
+}
+
+TEST_F(AlbumSave, TextWindows1251CannotHoldIsRefusedNamingTheItem) {
+    const QByteArray old = "[0]\r\nPath=a.jpg\r\nText=old\r\n";
+    album.write("mrl.lst", old);
+    const QString a = album.write("pic/a.jpg", "x");
+    const QString b = album.write("pic/b.jpg", "x");
+    const QStringList items = {mrl::MakeItem(a, "fine"), mrl::MakeItem(b, "кот 🐈")};
+    try {
+        mrl::saveAlbum(album.path(), items);
+        ADD_FAILURE() << "the save went through";
+    } catch (const mrl::AppError& error) {
+        EXPECT_TRUE(error.text().contains(b)) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains(listPath())) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains("🐈")) << error.text().toStdString();
+    }
+    EXPECT_EQ(readAll(listPath()), old);
+}
+
+TEST(StoredAlbumPath, RelativeBelowTheProgramFolderOtherwiseAsItStands) {
+    struct Case {
+        QString photo, stored;
+    } const cases[] = {
+        {"/album/pic/img01.jpg", "pic\\img01.jpg"},
+        {"/album/pic/2007/img01.jpg", "pic\\2007\\img01.jpg"},
+        {"/album/a.jpg", "a.jpg"},
+        {"/photos/b.jpg", "/photos/b.jpg"},
+        {"/albums/x.jpg", "/albums/x.jpg"}, // a folder whose name merely begins the same
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mrl::storedAlbumPath("/album/", c.photo), c.stored) << c.photo.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,306 @@
+// The album editor window in-process: loading, row selection, the modified marker as the
+// keyboard sets it, the commands, the settings it writes at once, the photo date, saving
+// and the close question.
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QTimeEdit>
+
+#include "editor/FittedPicture.h"
+#include "editor/options.h"
+#include "services/AlbumItems.h"
+#include "services/FileTimes.h"
+#include "services/NewGraph.h"
+#include "support/AlbumFolder.h"
+#include "widget/ModalCatcher.h"
+
+using mrl::test::AlbumFolder;
+using mrl::test::ModalCatcher;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class Editor : public ::testing::Test {
+protected:
+    void SetUp() override {
+        a = album.writePicture("pic/a.jpg", 40, 30, Qt::red);
+        b = album.writePicture("pic/b.jpg", 30, 40, Qt::green);
+        c = album.writePicture("pic/c.jpg", 20, 20, Qt::blue);
+    }
+    void open() {
+        editor.show();
+        QCoreApplication::processEvents(); // the load runs once the window is up
+        ASSERT_TRUE(editor.isVisible());
+    }
+    // Selects a row as the user does, which runs the select-row handler.
+    void click(int row) { editor.lbxFiles->setCurrentIndex(editor.albumItems()->index(row)); }
+    QStringList paths() const {
+        QStringList result;
+        for (const QString& item : editor.items())
+            result.append(mrl::ItemPath(item));
+        return result;
+    }
+
+    AlbumFolder album;
+    QString a, b, c;
+    TfrmOptions editor;
+};
+
+TEST_F(Editor, OpensFromTheListWithItsSettingsAndReloadsOnEveryOpening) {
+    album.write("mrl.lst", "[0]\r\nPath=pic\\c.jpg\r\nText=blue | sea\r\n[1]\r\nPath=a.jpg\r\n");
+    album.write("mrl.ini", "[Pic]\r\nFont=1,0,-16,DejaVu Serif,0,12,1\r\n"
+                           "[Options]\r\nStayOnTop=1\r\n");
+    open();
+    EXPECT_EQ(editor.items(), QStringList({c + "|blue | sea", a + "|"}));
+    EXPECT_EQ(editor.selectedRow(), -1);
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_TRUE(editor.lbxFiles->isVisible());
+    EXPECT_TRUE(editor.chxStayOnTop->isChecked());
+    EXPECT_EQ(editor.sampleFont().name, "DejaVu Serif");
+    EXPECT_EQ(editor.windowTitle(), "Подготовка фотоальбома...");
+    EXPECT_EQ(editor.size(), QSize(696, 480));
+    EXPECT_EQ(editor.minimumSize(), QSize(696, 480));
+
+    click(1);
+    editor.tbnTopClick();
+    ASSERT_TRUE(editor.isModified());
+    editor.hide();
+    album.write("mrl.ini", ""); // without the keys the controls keep what they show
+    open();
+    EXPECT_EQ(paths(), QStringList({c, a})) << "unsaved changes are gone";
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_EQ(editor.selectedRow(), -1);
+    EXPECT_TRUE(editor.chxStayOnTop->isChecked());
+    EXPECT_EQ(editor.sampleFont().name, "DejaVu Serif");
+}
+
+TEST_F(Editor, WithoutAListShowsThePhotoFolder) {
+    open();
+    EXPECT_EQ(editor.items(), QStringList({a + "|", b + "|", c + "|"}));
+}
+
+TEST_F(Editor, SelectingARowShowsItsDatePreviewAndCaptionWithoutMarking) {
+    album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\nText=x|y\r\n[1]\r\nPath=b.jpg\r\n");
+    mrl::setFileModificationTime(b, QDateTime(QDate(2009, 7, 14), QTime(18, 42, 10)));
+    open();
+    editor.dtpDate->setTime(QTime(5, 6));
+    click(1);
+    EXPECT_EQ(editor.dtpDate->date(), QDate(2009, 7, 14));
+    EXPECT_EQ(editor.dtpTime->time(), QTime(18, 42, 10));
+    EXPECT_EQ(editor.imgPic->picture().size(), QSize(30, 40));
+    EXPECT_EQ(editor.edtText->text(), "");
+    click(0);
+    EXPECT_EQ(editor.edtText->text(), "x|y");
+    EXPECT_FALSE(editor.isModified());
+
+    editor.edtText->setText("новая подпись");
+    EXPECT_EQ(editor.items().at(0), a + "|новая подпись");
+    EXPECT_FALSE(editor.isModified()) << "only the keyboard sets the marker";
+    // The picture lands fitted and centred in the preview.
+    EXPECT_EQ(mrl::FittedPicture::fittedRect({40, 30}, {200, 100}), QRect(33, 0, 133, 100));
+}
+
+TEST_F(Editor, KeysThatReachTheCaptionAsCharactersSetTheMarker) {
+    struct Case {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool marks;
+    } const cases[] = {
+        {Qt::Key_A, Qt::NoModifier, true},         {Qt::Key_5, Qt::NoModifier, true},
+        {Qt::Key_Space, Qt::NoModifier, true},     {Qt::Key_Backspace, Qt::NoModifier, true},
+        {Qt::Key_Return, Qt::NoModifier, true},    {Qt::Key_Escape, Qt::NoModifier, true},
+        {Qt::Key_C, Qt::ControlModifier, true},    {Qt::Key_V, Qt::ControlModifier, true},
+        {Qt::Key_X, Qt::ControlModifier, true},    {Qt::Key_Delete, Qt::NoModifier, false},
+        {Qt::Key_Left, Qt::NoModifier, false},     {Qt::Key_Home, Qt::NoModifier, false},
+        {Qt::Key_Shift, Qt::ShiftModifier, false}, {Qt::Key_F5, Qt::NoModifier, false},
+    };
+    album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\nText=abc\r\n");
+    open();
+    click(0);
+    for (const Case& k : cases) {
+        editor.ClearModified();
+        editor.edtText->setCursorPosition(0);
+        QTest::keyClick(editor.edtText, k.key, k.modifiers);
+        EXPECT_EQ(editor.isModified(), k.marks) << "key " << k.key;
+        EXPECT_TRUE(editor.isVisible()) << "Esc does not close the editor";
+    }
+    // Delete changed the caption and the item without marking anything.
+    EXPECT_EQ(editor.items().at(0), a + "|" + editor.edtText->text());
+    EXPECT_NE(editor.edtText->text(), "abc");
+}
+
+TEST_F(Editor, TheCaptionBoxHoldsOneLineOfAtMost2047Characters) {
+    open();
+    EXPECT_EQ(editor.edtText->maxLength(), 2047);
+    editor.edtText->setText("one");
+    editor.edtText->insert("two\nlines");
+    EXPECT_EQ(editor.edtText->text(), "one");
+}
+
+TEST_F(Editor, CommandsMoveTheSelectedItemAndMarkOnlyWhenTheyWork) {
+    open();
+    click(2);
+    editor.tbnBottomClick();
+    EXPECT_FALSE(editor.isModified()) << "the last item cannot go lower";
+    editor.tbnTopClick();
+    EXPECT_EQ(paths(), QStringList({c, a, b}));
+    EXPECT_EQ(editor.selectedRow(), 0);
+    EXPECT_TRUE(editor.isModified());
+    editor.ClearModified();
+    editor.tbnUpClick();
+    EXPECT_FALSE(editor.isModified());
+    editor.tbnTopClick();
+    EXPECT_TRUE(editor.isModified()) << "to the top on the first item still counts";
+    editor.tbnDownClick();
+    EXPECT_EQ(editor.selectedRow(), 1);
+    editor.tbnDelClick();
+    EXPECT_EQ(paths(), QStringList({a, b}));
+    EXPECT_EQ(editor.selectedRow(), 0);
+    editor.tbnDelClick();
+    EXPECT_EQ(paths(), QStringList({b}));
+    EXPECT_EQ(editor.selectedRow(), -1);
+    editor.ClearModified();
+    editor.tbnDelClick();
+    EXPECT_EQ(paths(), QStringList({b}));
+    EXPECT_FALSE(editor.isModified());
+}
+
+TEST_F(Editor, FontAndStayOnTopAreWrittenAtOnceAndLeaveTheMarker) {
+    open();
+    editor.chooseFont = [](const QFont&) -> std::optional<QFont> { return std::nullopt; };
+    editor.btnFontClick();
+    EXPECT_FALSE(QFile::exists(album.file("mrl.ini"))) << "a cancelled dialog writes nothing";
+
+    QFont chosen(QStringLiteral("DejaVu Serif"));
+    chosen.setPointSize(14);
+    chosen.setBold(true);
+    chosen.setItalic(true);
+    QFont preset;
+    editor.chooseFont = [&](const QFont& given) -> std::optional<QFont> {
+        preset = given;
+        return chosen;
+    };
+    QTest::mouseClick(editor.pnlFont, Qt::LeftButton); // the sample acts as the button
+    EXPECT_EQ(editor.sampleFont().name, "DejaVu Serif");
+    EXPECT_EQ(editor.sampleFont().size, 14);
+    EXPECT_EQ(editor.sampleFont().style, 3);
+    EXPECT_TRUE(readAll(album.file("mrl.ini"))
+                    .contains("[Pic]\r\nFont=1,-16777208,-19,DejaVu Serif,d,14,3"))
+        << readAll(album.file("mrl.ini")).toStdString();
+
+    editor.chxStayOnTop->click();
+    EXPECT_TRUE(readAll(album.file("mrl.ini")).contains("[Options]\r\nStayOnTop=1\r\n"));
+    editor.chxStayOnTop->click();
+    EXPECT_TRUE(readAll(album.file("mrl.ini")).contains("[Options]\r\nStayOnTop=0\r\n"));
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_EQ(preset.family(), mrl::toQFont(mrl::FontSpec()).family()) << "preset with the sample";
+    EXPECT_EQ(preset.pixelSize(), mrl::toQFont(mrl::FontSpec()).pixelSize());
+}
+
+TEST_F(Editor, TheDateButtonSetsOnlyTheModificationTimeInTwoSecondSteps) {
+    open();
+    click(0); // reads the photo for the preview
+    struct stat before {};
+    ASSERT_EQ(stat(QFile::encodeName(a).constData(), &before), 0);
+    editor.dtpDate->setDate(QDate(2011, 3, 9));
+    editor.dtpTime->setTime(QTime(7, 8, 37));
+    editor.sbnSetDTClick();
+    struct stat after {};
+    ASSERT_EQ(stat(QFile::encodeName(a).constData(), &after), 0);
+    EXPECT_EQ(QDateTime::fromSecsSinceEpoch(after.st_mtim.tv_sec),
+              QDateTime(QDate(2011, 3, 9), QTime(7, 8, 36)));
+    EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec) << "the access time stays";
+    EXPECT_EQ(after.st_atim.tv_nsec, before.st_atim.tv_nsec);
+    EXPECT_FALSE(editor.isModified());
+
+    editor.dtpDate->setDate(QDate(1975, 5, 5)); // outside the stored range: silently nothing
+    editor.sbnSetDTClick();
+    QFile::setPermissions(a, QFileDevice::ReadOwner); // a read-only photo keeps its time too
+    editor.dtpDate->setDate(QDate(2015, 5, 5));
+    editor.sbnSetDTClick();
+    struct stat unchanged {};
+    ASSERT_EQ(stat(QFile::encodeName(a).constData(), &unchanged), 0);
+    EXPECT_EQ(unchanged.st_mtim.tv_sec, after.st_mtim.tv_sec);
+}
+
+TEST_F(Editor, SavingClearsTheMarkerAndAFailedSaveKeepsItAndTheOldList) {
+    open();
+    click(2);
+    editor.tbnTopClick();
+    editor.tbnSave->trigger();
+    EXPECT_FALSE(editor.isModified());
+    EXPECT_TRUE(readAll(album.file("mrl.lst")).contains("[0]\r\nPath=pic\\c.jpg\r\nText=\r\n"));
+    const QByteArray saved = readAll(album.file("mrl.lst"));
+
+    ModalCatcher catcher;
+    editor.edtText->setText("кот 🐈");
+    editor.MarkModified();
+    editor.tbnSave->trigger();
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_EQ(catcher.titles[0], "Фотоальбом");
+    EXPECT_TRUE(catcher.texts[0].contains(c)) << catcher.texts[0].toStdString();
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_EQ(readAll(album.file("mrl.lst")), saved);
+}
+
+TEST_F(Editor, TheCloseQuestionSavesDiscardsOrStays) {
+    struct Case {
+        QMessageBox::StandardButton answer;
+        bool closes;
+        bool saved;
+        bool modifiedAfter;
+    } const cases[] = {
+        {QMessageBox::Yes, true, true, false},
+        {QMessageBox::No, true, false, false},
+        {QMessageBox::Cancel, false, false, true},
+    };
+    for (const Case& k : cases) {
+        QFile::remove(album.file("mrl.lst"));
+        open();
+        click(1);
+        editor.tbnTopClick();
+        ModalCatcher catcher(k.answer);
+        editor.tbnClose->trigger();
+        ASSERT_EQ(catcher.texts.size(), 1);
+        EXPECT_EQ(catcher.titles[0], "Confirm");
+        EXPECT_EQ(catcher.texts[0], "Список был изменен.\nВы хотите его сохранить?");
+        EXPECT_EQ(editor.isVisible(), !k.closes);
+        EXPECT_EQ(QFile::exists(album.file("mrl.lst")), k.saved);
+        EXPECT_EQ(editor.isModified(), k.modifiedAfter);
+        editor.ClearModified();
+        editor.close();
+    }
+    open();
+    ModalCatcher silent;
+    EXPECT_TRUE(editor.close()) << "without changes the editor closes at once";
+    EXPECT_TRUE(silent.texts.isEmpty());
+}
+
+TEST_F(Editor, AFailedSaveOnYesKeepsTheEditorOpenAndMarked) {
+    open();
+    click(0);
+    editor.edtText->setText("🐈");
+    editor.MarkModified();
+    ModalCatcher catcher(QMessageBox::Yes);
+    EXPECT_FALSE(editor.close());
+    EXPECT_TRUE(editor.isVisible());
+    EXPECT_TRUE(editor.isModified());
+    ASSERT_EQ(catcher.texts.size(), 2); // the question, then the error
+    EXPECT_FALSE(QFile::exists(album.file("mrl.lst")));
+    editor.ClearModified();
+}
+
+} // namespace

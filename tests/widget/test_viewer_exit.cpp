@@ -1,0 +1,115 @@
+// The viewer's exit question about the thumbnail folder, and its editor command, which
+// restarts the viewer on the edited album.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "editor/options.h"
+#include "services/AlbumItems.h"
+#include "support/AlbumFolder.h"
+#include "viewer/main.h"
+#include "widget/ModalCatcher.h"
+
+using mrl::test::AlbumFolder;
+using mrl::test::ModalCatcher;
+
+namespace {
+
+class ViewerExit : public ::testing::Test {
+protected:
+    void SetUp() override {
+        oldTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", temp.path().toUtf8());
+        album.writeSkin();
+        a = album.writePicture("pic/a.bmp", 40, 30);
+        b = album.writePicture("pic/b.bmp", 40, 30);
+        c = album.writePicture("pic/c.bmp", 40, 30);
+    }
+    void TearDown() override { qputenv("TMPDIR", oldTemp); }
+    QString cache() const { return temp.path() + "/mrl"; }
+
+    QByteArray oldTemp;
+    QTemporaryDir temp;
+    AlbumFolder album;
+    QString a, b, c;
+};
+
+TEST_F(ViewerExit, WithoutAThumbnailFolderClosesAtOnce) {
+    ModalCatcher catcher;
+    TfrmMRL viewer;
+    viewer.show();
+    EXPECT_TRUE(viewer.close());
+    EXPECT_TRUE(catcher.texts.isEmpty());
+}
+
+TEST_F(ViewerExit, AnsweringNoKeepsTheThumbnailsAndStillCloses) {
+    const QString thumb = cache() + "/pic/a.bmp";
+    QDir().mkpath(cache() + "/pic");
+    QFile(thumb).open(QIODevice::WriteOnly);
+    ModalCatcher catcher(QMessageBox::No);
+    TfrmMRL viewer;
+    viewer.show();
+    viewer.tbnClose->trigger();
+    EXPECT_FALSE(viewer.isVisible());
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_EQ(catcher.titles[0], "Confirm");
+    EXPECT_EQ(catcher.texts[0], "В директории " + cache() +
+                                    "/ остались эскизы.\n"
+                                    "Вы хотите их удалить?");
+    EXPECT_TRUE(QFileInfo(thumb).isFile());
+}
+
+TEST_F(ViewerExit, AnsweringYesDeletesTheFolderButNotWhatALinkInItPointsTo) {
+    QDir().mkpath(cache() + "/pic/2007");
+    QFile(cache() + "/pic/2007/a.bmp").open(QIODevice::WriteOnly);
+    const QString precious = album.write("precious/keep.txt", "keep");
+    QFile::link(album.file("precious"), cache() + "/pic/folder-link");
+    QFile::link(precious, cache() + "/file-link");
+    ModalCatcher catcher(QMessageBox::Yes);
+    TfrmMRL viewer;
+    viewer.show();
+    EXPECT_TRUE(viewer.close());
+    EXPECT_EQ(catcher.texts.size(), 1);
+    EXPECT_FALSE(QFileInfo::exists(cache()));
+    EXPECT_EQ(QFile(precious).size(), 4);
+}
+
+TEST_F(ViewerExit, TheEditorCommandRestartsOnTheEditedAlbum) {
+    ModalCatcher catcher;
+    TfrmMRL viewer;
+    TfrmOptions editor;
+    viewer.frmOptions = &editor;
+    viewer.show();
+    viewer.tbnNextClick();
+    ASSERT_EQ(viewer.photoList(), QStringList({a, b, c}));
+    ASSERT_EQ(viewer.currentPage(), 2);
+
+    bool shownModally = false;
+    QTimer::singleShot(0, &editor, [&] {
+        shownModally = editor.isVisible() && editor.isModal();
+        QCoreApplication::processEvents(); // the editor's load
+        editor.lbxFiles->setCurrentIndex(editor.albumItems()->index(2));
+        editor.tbnTopClick();
+        editor.chxStayOnTop->click();
+        editor.tbnSave->trigger();
+        editor.tbnClose->trigger();
+    });
+    viewer.tbnOptions->trigger();
+
+    EXPECT_TRUE(shownModally);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(viewer.photoList(), QStringList({c, a, b}));
+    EXPECT_EQ(viewer.currentPage(), 0);
+    EXPECT_TRUE(viewer.stayOnTop());
+    EXPECT_TRUE(viewer.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_TRUE(catcher.texts.isEmpty());
+}
+
+} // namespace
