@@ -5,16 +5,11 @@
 # Arguments: the built mrl.bin, the folder with the default skin.
 set -euo pipefail
 program=$1 skin=$2
-here=$(dirname "$(realpath "$0")")
-source "$here/../../scripts/xsession.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
 
 xsession_start 1024x768
 album=$XSESSION_DIR/album
-mkdir -p "$album/mrl" "$album/pic"
-cp "$skin"/*.bmp "$album/mrl/"
-cp "$program" "$album/mrl.bin"
+make_album_folder "$album"
 # A portrait photo: full screen it takes the whole height and 512 of the 1024 columns.
 convert -size 200x300 xc:blue "BMP3:$album/pic/1.bmp"
 convert -size 300x200 xc:lime "BMP3:$album/pic/2.bmp"

@@ -4,16 +4,11 @@
 # Arguments: the built mrl.bin, the folder with the default skin.
 set -euo pipefail
 program=$1 skin=$2
-here=$(dirname "$(realpath "$0")")
-source "$here/../../scripts/xsession.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
 
 xsession_start 1024x768
 album=$XSESSION_DIR/album
-mkdir -p "$album/mrl" "$album/pic"
-cp "$skin"/*.bmp "$album/mrl/"
-cp "$program" "$album/mrl.bin"
+make_album_folder "$album"
 # Six photos of distinct colours; file names sort in album order.
 colours=(red lime blue yellow cyan orange)
 for i in "${!colours[@]}"; do

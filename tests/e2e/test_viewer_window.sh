@@ -4,16 +4,11 @@
 # Arguments: the built mrl.bin, the folder with the default skin.
 set -euo pipefail
 program=$1 skin=$2
-here=$(dirname "$(realpath "$0")")
-source "$here/../../scripts/xsession.sh"
-
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
 
 make_album() { # folder, with photos?
     local album=$1
-    mkdir -p "$album/mrl" "$album/pic"
-    cp "$skin"/*.bmp "$album/mrl/"
-    cp "$program" "$album/mrl.bin"
+    make_album_folder "$album"
     if [[ $2 == yes ]]; then
         convert -size 640x480 gradient:skyblue-forestgreen "$album/pic/a.jpg"
         convert -size 300x400 xc:firebrick "$album/pic/b.bmp"
