@@ -10,13 +10,13 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString line = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
-    mrl::FontSpec font;
+    mrl::StoredFont font;
     try {
         mrl::decodeFont(line, font);
     } catch (const mrl::AppError&) {
         return 0;
     }
-    mrl::FontSpec again;
+    mrl::StoredFont again;
     mrl::decodeFont(mrl::encodeFont(font), again);
     if (!(again == font))
         std::abort();

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QStringList>
 
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 
 class QFrame;
 class QLabel;
@@ -66,7 +66,7 @@ private:
     void centreOnScreen();
 
     QStringList creditsLines_;
-    mrl::FontSpec creditsFont_; // name, size and style of the credits
+    mrl::StoredFont creditsFont_; // name, size and style of the credits
     QColor creditsColor_;
     int scrollOffset_ = 0;
     QImage logo_;

@@ -40,7 +40,7 @@ QFont pixelFont(const QString& family, int pixels) {
     return font;
 }
 
-// Places a control at the spec'd spot of a panel laid out by hand.
+// Places a control at its given spot in a panel laid out by hand.
 template <typename Control> Control* placed(Control* control, int x, int y, int w, int h) {
     control->setGeometry(x, y, w, h);
     return control;

@@ -9,7 +9,7 @@
 #include <QFont>
 #include <QStringList>
 
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 
 class QAction;
 class QCheckBox;
@@ -48,7 +48,7 @@ public:
     bool isModified() const;
     // The hint the first status panel shows.
     QString statusHint() const;
-    const mrl::FontSpec& sampleFont() const { return sampleFont_; }
+    const mrl::StoredFont& sampleFont() const { return sampleFont_; }
 
     // Asks for a font, preset with the given one; nothing when the user cancels. The system
     // font dialog unless replaced (tests answer it without a dialog).
@@ -125,7 +125,7 @@ private:
     void installStatusHints();
 
     mrl::AlbumItemModel* items_ = nullptr;
-    mrl::FontSpec sampleFont_;
+    mrl::StoredFont sampleFont_;
     bool centred_ = false;
     // Set while the program itself moves the selection: only the user's selection runs the
     // select-row handler.

@@ -20,7 +20,7 @@ namespace {
 
 // The stored font for a font the dialog chose; what the dialog cannot choose (the colour,
 // the character set) stays as it was.
-mrl::FontSpec fontSpecOf(const QFont& chosen, mrl::FontSpec font) {
+mrl::StoredFont storedFontOf(const QFont& chosen, mrl::StoredFont font) {
     font.name = chosen.family();
     if (chosen.pointSize() > 0)
         font.setSize(chosen.pointSize());
@@ -49,7 +49,7 @@ void TfrmOptions::btnFontClick() {
     const std::optional<QFont> chosen = chooseFont(pnlFont->font());
     if (!chosen)
         return;
-    const mrl::FontSpec font = fontSpecOf(*chosen, sampleFont_);
+    const mrl::StoredFont font = storedFontOf(*chosen, sampleFont_);
     SysDocs::WriteSettingFont(QStringLiteral("Pic"), QStringLiteral("Font"), font);
     sampleFont_ = font;
     showSampleFont();

@@ -74,7 +74,7 @@ void TfrmOptions::FormActivate() {
     imgPic->clear();
     ClearModified();
     items_->setItems(mrl::loadAlbumItems(SysDocs::AppDir()));
-    mrl::FontSpec font = sampleFont_;
+    mrl::StoredFont font = sampleFont_;
     if (SysDocs::ReadSettingFont(QStringLiteral("Pic"), QStringLiteral("Font"), font)) {
         sampleFont_ = font;
         showSampleFont();

@@ -33,7 +33,7 @@ int integerField(const QString& field, int whenEmpty) {
     return field.isEmpty() ? whenEmpty : parseIntegerStrict(field);
 }
 
-void applyPitch(const QString& field, FontSpec& font) {
+void applyPitch(const QString& field, StoredFont& font) {
     if (field.isEmpty()) {
         font.pitch = FontPitch::Default;
         return;
@@ -113,7 +113,7 @@ std::int32_t parseIntegerOrZero(QStringView text) {
     return parseInteger(text).value_or(0);
 }
 
-void decodeFont(const QString& line, FontSpec& font) {
+void decodeFont(const QString& line, StoredFont& font) {
     QString rest = line;
     font.charset = integerField(takeField(rest), 1) & 0xFF;
     font.color = integerField(takeField(rest), kWindowTextColor);
@@ -126,7 +126,7 @@ void decodeFont(const QString& line, FontSpec& font) {
     font.style = integerField(rest, 0) & 0xFF;
 }
 
-QString encodeFont(const FontSpec& font) {
+QString encodeFont(const StoredFont& font) {
     if (font.name.contains(QLatin1Char(',')))
         throw AppError(QStringLiteral("Шрифт «%1» нельзя сохранить в настройках: в имени "
                                       "шрифта не может быть запятой.")

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringView>
 
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 
 namespace mrl {
 
@@ -27,10 +27,10 @@ std::int32_t parseIntegerOrZero(QStringView text);
 // name, pitch, size, then everything left as the style. An empty field takes its default.
 // A numeric field that is no integer throws AppError after the fields before it were
 // applied.
-void decodeFont(const QString& line, FontSpec& font);
+void decodeFont(const QString& line, StoredFont& font);
 
 // The font line: "charset,colour,height,name,pitch,size,style". Throws AppError when the
 // face name holds a comma, which the line cannot carry.
-QString encodeFont(const FontSpec& font);
+QString encodeFont(const StoredFont& font);
 
 } // namespace mrl

@@ -118,7 +118,7 @@ constexpr int kDefaultPixelSize = 11;
 
 // The pixel height of the em square: the size in points at 96 pixels per inch, rounded
 // half up, as the stored height is derived from it. A size of 0 falls back to the height.
-int pixelSizeOf(const FontSpec& font) {
+int pixelSizeOf(const StoredFont& font) {
     const std::int64_t points = font.size < 0 ? -std::int64_t{font.size} : font.size;
     std::int64_t pixels = (points * kFontPixelsPerInch + 36) / 72;
     if (pixels == 0)
@@ -130,7 +130,7 @@ int pixelSizeOf(const FontSpec& font) {
 
 } // namespace
 
-QFont toQFont(const FontSpec& font) {
+QFont toQFont(const StoredFont& font) {
     QFont result(font.name);
     result.setPixelSize(pixelSizeOf(font));
     result.setBold((font.style & kStyleBold) != 0);

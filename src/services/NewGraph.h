@@ -8,7 +8,7 @@
 #include <QSize>
 #include <QString>
 
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 
 class QPainter;
 
@@ -35,6 +35,6 @@ namespace mrl {
 
 // The QFont a stored font describes (face, pixel height from the size at 96 pixels per inch,
 // weight, italic, underline, strike-out, fixed pitch).
-QFont toQFont(const FontSpec& font);
+QFont toQFont(const StoredFont& font);
 
 } // namespace mrl

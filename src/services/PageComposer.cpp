@@ -11,7 +11,7 @@
 
 #include "services/BitmapStream.h"
 #include "services/DateLine.h"
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 #include "services/KeyedDrawing.h"
 #include "services/NewGraph.h"
 #include "services/PageGeometry.h"
@@ -107,10 +107,10 @@ void PageComposer::drawBackground(const QString& appDir) {
 }
 
 void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layout,
-                             const FontSpec& fontSpec, const std::array<bool, 2>& drawn) {
+                             const StoredFont& storedFont, const std::array<bool, 2>& drawn) {
     QPainter painter(&page_);
-    painter.setFont(toQFont(fontSpec));
-    painter.setPen(NewGraph::ResolveColor(fontSpec.color));
+    painter.setFont(toQFont(storedFont));
+    painter.setPen(NewGraph::ResolveColor(storedFont.color));
     const SettingsSnapshot albumList(request.appDir + QStringLiteral("mrl.lst"));
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
     const int width = page_.width();
@@ -135,8 +135,8 @@ bool PageComposer::compose(const PageRequest& request) {
         return false;
     const SettingsSnapshot settings(request.settingsFile);
     const PageLayout layout = readLayout(settings);
-    FontSpec fontSpec;
-    settings.readFont(QStringLiteral("Pic"), QStringLiteral("Font"), fontSpec);
+    StoredFont storedFont;
+    settings.readFont(QStringLiteral("Pic"), QStringLiteral("Font"), storedFont);
     if (page_.size() != request.size || page_.format() != QImage::Format_RGB32)
         page_ = QImage(request.size, QImage::Format_RGB32);
     const QSize boxSize = photoBoxSize(request.size, layout);
@@ -179,7 +179,7 @@ bool PageComposer::compose(const PageRequest& request) {
         drawCorners(page_, request.appDir, cornerAnchor(origin, boxSize, sides[i].fitted),
                     sides[i].fitted, layout.overhang, buffers_->corners);
     }
-    drawTexts(request, layout, fontSpec, drawn);
+    drawTexts(request, layout, storedFont, drawn);
     return true;
 }
 

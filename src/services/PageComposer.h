@@ -14,7 +14,7 @@
 namespace mrl {
 
 struct PageLayout;
-struct FontSpec;
+struct StoredFont;
 
 struct PageRequest {
     QString appDir;       // album folder, ending with "/": skin "mrl/", album list "mrl.lst"
@@ -42,8 +42,8 @@ public:
 private:
     struct Buffers;
     void drawBackground(const QString& appDir);
-    void drawTexts(const PageRequest& request, const PageLayout& layout, const FontSpec& fontSpec,
-                   const std::array<bool, 2>& drawn);
+    void drawTexts(const PageRequest& request, const PageLayout& layout,
+                   const StoredFont& storedFont, const std::array<bool, 2>& drawn);
     QImage page_; // kept between pages: fresh memory is expensive to touch
     std::unique_ptr<Buffers> buffers_;
 };

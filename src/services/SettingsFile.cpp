@@ -39,7 +39,7 @@ bool ReadSettingBool(const QString& section, const QString& key, bool& value) {
     return mrl::SettingsSnapshot(SettingsFilePath()).readBool(section, key, value);
 }
 
-bool ReadSettingFont(const QString& section, const QString& key, mrl::FontSpec& font) {
+bool ReadSettingFont(const QString& section, const QString& key, mrl::StoredFont& font) {
     return mrl::SettingsSnapshot(SettingsFilePath()).readFont(section, key, font);
 }
 
@@ -48,7 +48,7 @@ void WriteSettingBool(const QString& section, const QString& key, bool value) {
                        value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-void WriteSettingFont(const QString& section, const QString& key, const mrl::FontSpec& font) {
+void WriteSettingFont(const QString& section, const QString& key, const mrl::StoredFont& font) {
     mrl::writeIniValue(SettingsFilePath(), section, key, mrl::encodeFont(font));
 }
 

@@ -29,7 +29,8 @@ bool SettingsSnapshot::readBool(const QString& section, const QString& key, bool
     return found;
 }
 
-bool SettingsSnapshot::readFont(const QString& section, const QString& key, FontSpec& font) const {
+bool SettingsSnapshot::readFont(const QString& section, const QString& key,
+                                StoredFont& font) const {
     QString line;
     if (!readText(section, key, line))
         return false;

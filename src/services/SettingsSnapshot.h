@@ -5,7 +5,7 @@
 
 #include <QString>
 
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 #include "services/IniDocument.h"
 
 namespace mrl {
@@ -19,7 +19,7 @@ public:
     bool readInt(const QString& section, const QString& key, int& value) const;
     bool readBool(const QString& section, const QString& key, bool& value) const;
     // False, font untouched, when absent or "ERROR"; throws on a bad number in the line.
-    bool readFont(const QString& section, const QString& key, FontSpec& font) const;
+    bool readFont(const QString& section, const QString& key, StoredFont& font) const;
     // The text read with default "ERROR", delivered in any case; found when not "ERROR".
     bool readText(const QString& section, const QString& key, QString& value) const;
 

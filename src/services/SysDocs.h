@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 
 namespace SysDocs {
 
@@ -26,12 +26,12 @@ bool ReadSettingBool(const QString& section, const QString& key, bool& value);
 // False, font untouched, when the value is absent or reads "ERROR". Otherwise decodes the
 // font line into `font` field by field; throws mrl::AppError("'x' is not a valid integer
 // value") on a bad number, after the fields before it were applied.
-bool ReadSettingFont(const QString& section, const QString& key, mrl::FontSpec& font);
+bool ReadSettingFont(const QString& section, const QString& key, mrl::StoredFont& font);
 
 // Writes "1" or "0". Throws mrl::AppError("Unable to write to <file>") when the file
 // cannot be written; the old file then stays as it was.
 void WriteSettingBool(const QString& section, const QString& key, bool value);
-void WriteSettingFont(const QString& section, const QString& key, const mrl::FontSpec& font);
+void WriteSettingFont(const QString& section, const QString& key, const mrl::StoredFont& font);
 
 // ---- Album list file and other INI files named by the caller. ----
 

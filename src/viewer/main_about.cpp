@@ -4,7 +4,7 @@
 #include "about/About.h"
 #include "about/BuildInfo.h"
 #include "platform/ProgramFile.h"
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 
 namespace {
 

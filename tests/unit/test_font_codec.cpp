@@ -9,7 +9,7 @@
 namespace {
 
 using mrl::FontPitch;
-using mrl::FontSpec;
+using mrl::StoredFont;
 
 TEST(IntegerSyntax, ParsesDecimalAndHexadecimal) {
     struct Case {
@@ -64,7 +64,7 @@ TEST(IntegerSyntax, StrictParserNamesTheText) {
     }
 }
 
-TEST(FontSpec, HeightAndSizeRoundHalfAwayFromZero) {
+TEST(StoredFont, HeightAndSizeRoundHalfAwayFromZero) {
     struct Case {
         int size;
         int height;
@@ -72,7 +72,7 @@ TEST(FontSpec, HeightAndSizeRoundHalfAwayFromZero) {
     // Size to height: -round(size * 96 / 72).
     for (const Case& c : {Case{8, -11}, Case{9, -12}, Case{10, -13}, Case{11, -15}, Case{12, -16},
                           Case{3, -4}, Case{-6, 8}, Case{0, 0}}) {
-        FontSpec font;
+        StoredFont font;
         font.setSize(c.size);
         EXPECT_EQ(font.height, c.height) << "size " << c.size;
         EXPECT_EQ(font.size, c.size);
@@ -80,16 +80,16 @@ TEST(FontSpec, HeightAndSizeRoundHalfAwayFromZero) {
     // Height to size: round(-height * 72 / 96); -14 and 14 fall on a half.
     for (const Case& c :
          {Case{8, -11}, Case{9, -12}, Case{10, -13}, Case{11, -14}, Case{-11, 14}, Case{0, 0}}) {
-        FontSpec font;
+        StoredFont font;
         font.setHeight(c.height);
         EXPECT_EQ(font.size, c.size) << "height " << c.height;
         EXPECT_EQ(font.height, c.height);
     }
 }
 
-FontSpec makeFont(int charset, std::int32_t color, const char* name, FontPitch pitch, int size,
-                  int style) {
-    FontSpec font;
+StoredFont makeFont(int charset, std::int32_t color, const char* name, FontPitch pitch, int size,
+                    int style) {
+    StoredFont font;
     font.charset = charset;
     font.color = color;
     font.name = QString::fromUtf8(name);
@@ -100,16 +100,16 @@ FontSpec makeFont(int charset, std::int32_t color, const char* name, FontPitch p
 }
 
 // A font far from every default, so that a field left alone shows.
-FontSpec startFont() {
+StoredFont startFont() {
     return makeFont(0, 0x123456, "Start", FontPitch::Fixed, 20, 5);
 }
 
 TEST(FontCodec, DecodesFieldByField) {
     struct Case {
         const char* line;
-        FontSpec expected;
+        StoredFont expected;
     };
-    const FontSpec defaults;
+    const StoredFont defaults;
     const Case cases[] = {
         {"1,-16777208,-11,MS Sans Serif,d,8,0", defaults},
         {"", defaults},
@@ -136,7 +136,7 @@ TEST(FontCodec, DecodesFieldByField) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        FontSpec font = startFont();
+        StoredFont font = startFont();
         mrl::decodeFont(QString::fromUtf8(c.line), font);
         EXPECT_EQ(font, c.expected);
     }
@@ -146,28 +146,28 @@ TEST(FontCodec, BadNumberStopsAfterTheFieldsBeforeIt) {
     struct Case {
         const char* line;
         const char* badText;
-        FontSpec expected; // the font at the moment of the error
+        StoredFont expected; // the font at the moment of the error
     };
-    const FontSpec start = startFont();
-    FontSpec charsetOnly = start;
+    const StoredFont start = startFont();
+    StoredFont charsetOnly = start;
     charsetOnly.charset = 204;
-    FontSpec throughPitch = makeFont(1, 2, "Arial", FontPitch::Default, 20, 5);
+    StoredFont throughPitch = makeFont(1, 2, "Arial", FontPitch::Default, 20, 5);
     throughPitch.setHeight(-3);
     const Case cases[] = {
         {"204,red,-11,Arial,d,8,0", "red", charsetOnly},
         {"x,0,-11,Arial,d,8,0", "x", start},
         {"1,2,-3,Arial,d,big,0", "big", throughPitch},
         {"error", "error",
-         FontSpec{1, mrl::kWindowTextColor, -11, "MS Sans Serif", FontPitch::Default, 8,
-                  start.style}},
+         StoredFont{1, mrl::kWindowTextColor, -11, "MS Sans Serif", FontPitch::Default, 8,
+                    start.style}},
         // An eighth field stays part of the style.
         {"1,-16777208,-11,MS Sans Serif,d,8,0,1", "0,1",
-         FontSpec{1, mrl::kWindowTextColor, -11, "MS Sans Serif", FontPitch::Default, 8,
-                  start.style}},
+         StoredFont{1, mrl::kWindowTextColor, -11, "MS Sans Serif", FontPitch::Default, 8,
+                    start.style}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        FontSpec font = start;
+        StoredFont font = start;
         try {
             mrl::decodeFont(QString::fromUtf8(c.line), font);
             ADD_FAILURE() << "no error";
@@ -180,27 +180,27 @@ TEST(FontCodec, BadNumberStopsAfterTheFieldsBeforeIt) {
 }
 
 TEST(FontCodec, EncodesAndReadsBack) {
-    EXPECT_EQ(mrl::encodeFont(FontSpec{}), QStringLiteral("1,-16777208,-11,MS Sans Serif,d,8,0"));
-    const FontSpec fonts[] = {
+    EXPECT_EQ(mrl::encodeFont(StoredFont{}), QStringLiteral("1,-16777208,-11,MS Sans Serif,d,8,0"));
+    const StoredFont fonts[] = {
         makeFont(204, 0x00FF8040, "Comic Sans MS", FontPitch::Variable, 14, 15),
         makeFont(0, 0, "Имя 100%6", FontPitch::Fixed, 72, 0),
         makeFont(255, -1, "A", FontPitch::Default, 1, 255),
     };
-    for (const FontSpec& font : fonts) {
+    for (const StoredFont& font : fonts) {
         const QString line = mrl::encodeFont(font);
         SCOPED_TRACE(line.toStdString());
-        FontSpec decoded = startFont();
+        StoredFont decoded = startFont();
         mrl::decodeFont(line, decoded);
         EXPECT_EQ(decoded, font);
     }
     // Only the low 8 bits of the charset are stored.
-    FontSpec wide;
+    StoredFont wide;
     wide.charset = 460;
     EXPECT_TRUE(mrl::encodeFont(wide).startsWith(QStringLiteral("204,")));
 }
 
 TEST(FontCodec, RefusesAFaceNameWithAComma) {
-    const FontSpec font = makeFont(1, 0, "Bad, Name", FontPitch::Default, 8, 0);
+    const StoredFont font = makeFont(1, 0, "Bad, Name", FontPitch::Default, 8, 0);
     try {
         mrl::encodeFont(font);
         ADD_FAILURE() << "no error";

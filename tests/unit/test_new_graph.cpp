@@ -10,14 +10,14 @@
 #include <QPainter>
 #include <QRect>
 
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 #include "services/FontSubstitutes.h"
 #include "services/NewGraph.h"
 
 namespace {
 
 using mrl::FontPitch;
-using mrl::FontSpec;
+using mrl::StoredFont;
 
 QColor rgb(int r, int g, int b) {
     return QColor(r, g, b);
@@ -171,8 +171,8 @@ TEST(EmbossedText, EmptyTextDrawsNothing) {
 }
 
 TEST(StoredFont, BecomesQtFontWithSizeAndStyle) {
-    const auto spec = [](int size, int style, FontPitch pitch, int height = 0) {
-        FontSpec font;
+    const auto stored = [](int size, int style, FontPitch pitch, int height = 0) {
+        StoredFont font;
         font.name = QStringLiteral("Arial");
         font.size = size;
         font.height = height;
@@ -181,21 +181,21 @@ TEST(StoredFont, BecomesQtFontWithSizeAndStyle) {
         return font;
     };
     const struct {
-        FontSpec font;
+        StoredFont font;
         int pixels;
         bool bold, italic, underline, strikeOut, fixed;
     } cases[] = {
-        {spec(8, 0, FontPitch::Default), 11, false, false, false, false, false},
-        {spec(10, 1, FontPitch::Variable), 13, true, false, false, false, false},
-        {spec(12, 2, FontPitch::Default), 16, false, true, false, false, false},
-        {spec(9, 4, FontPitch::Default), 12, false, false, true, false, false},
-        {spec(14, 8, FontPitch::Fixed), 19, false, false, false, true, true},
-        {spec(72, 15, FontPitch::Default), 96, true, true, true, true, false},
-        {spec(11, 0xF0, FontPitch::Default), 15, false, false, false, false, false},
-        {spec(-12, 0, FontPitch::Default), 16, false, false, false, false, false},
-        {spec(0, 0, FontPitch::Default, -20), 20, false, false, false, false, false},
-        {spec(0, 0, FontPitch::Default, 0), 11, false, false, false, false, false},
-        {spec(2000000000, 0, FontPitch::Default), 32767, false, false, false, false, false},
+        {stored(8, 0, FontPitch::Default), 11, false, false, false, false, false},
+        {stored(10, 1, FontPitch::Variable), 13, true, false, false, false, false},
+        {stored(12, 2, FontPitch::Default), 16, false, true, false, false, false},
+        {stored(9, 4, FontPitch::Default), 12, false, false, true, false, false},
+        {stored(14, 8, FontPitch::Fixed), 19, false, false, false, true, true},
+        {stored(72, 15, FontPitch::Default), 96, true, true, true, true, false},
+        {stored(11, 0xF0, FontPitch::Default), 15, false, false, false, false, false},
+        {stored(-12, 0, FontPitch::Default), 16, false, false, false, false, false},
+        {stored(0, 0, FontPitch::Default, -20), 20, false, false, false, false, false},
+        {stored(0, 0, FontPitch::Default, 0), 11, false, false, false, false, false},
+        {stored(2000000000, 0, FontPitch::Default), 32767, false, false, false, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.font.size);
@@ -224,12 +224,12 @@ TEST(StoredFont, WindowsFaceNamesResolveToInstalledStandIns) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stored);
-        FontSpec spec;
-        spec.name = QString::fromLatin1(c.stored);
-        EXPECT_EQ(QFontInfo(mrl::toQFont(spec)).family(), QString::fromLatin1(c.installed));
+        StoredFont font;
+        font.name = QString::fromLatin1(c.stored);
+        EXPECT_EQ(QFontInfo(mrl::toQFont(font)).family(), QString::fromLatin1(c.installed));
     }
     // The default stored font measures like the page's default caption font.
-    EXPECT_EQ(QFontInfo(mrl::toQFont(FontSpec())).pixelSize(), 11);
+    EXPECT_EQ(QFontInfo(mrl::toQFont(StoredFont())).pixelSize(), 11);
 }
 
 } // namespace

@@ -15,7 +15,7 @@
 namespace {
 
 using mrl::FontPitch;
-using mrl::FontSpec;
+using mrl::StoredFont;
 using mrl::test::AlbumFolder;
 using mrl::test::AsOrdinaryUser;
 
@@ -28,8 +28,8 @@ QByteArray readBytes(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
-FontSpec unusualFont() {
-    FontSpec font;
+StoredFont unusualFont() {
+    StoredFont font;
     font.charset = 0;
     font.color = 0x00112233;
     font.name = u("Unusual");
@@ -58,7 +58,7 @@ TEST(SettingsFile, MissingFileGivesNothing) {
     AlbumFolder album;
     int number = 99;
     bool flag = true;
-    FontSpec font = unusualFont();
+    StoredFont font = unusualFont();
     EXPECT_TRUE(SysDocs::SettingIsMissing(u("Options"), u("StayOnTop")));
     EXPECT_FALSE(SysDocs::ReadSettingInt(u("Pic"), u("Top"), number));
     EXPECT_EQ(number, 0);
@@ -127,22 +127,22 @@ TEST(SettingsFile, PresenceTestComparesExactSpelling) {
 }
 
 TEST(SettingsFile, ReadsTheFont) {
-    FontSpec pitched = FontSpec{};
+    StoredFont pitched = StoredFont{};
     pitched.pitch = FontPitch::Fixed; // "q" keeps the pitch the font had
-    FontSpec short204;
+    StoredFont short204;
     short204.charset = 204;
     short204.style = 255;
     struct Case {
         const char* file;
         bool found;
-        FontSpec expected;
+        StoredFont expected;
     };
     const Case cases[] = {
-        {"[Pic]\r\nFont=1,-16777208,-11,MS Sans Serif,d,8,0\r\n", true, FontSpec{}},
-        {"[Pic]\r\nFont=\r\n", true, FontSpec{}},
+        {"[Pic]\r\nFont=1,-16777208,-11,MS Sans Serif,d,8,0\r\n", true, StoredFont{}},
+        {"[Pic]\r\nFont=\r\n", true, StoredFont{}},
         {"[Pic]\r\nFont=204,255\r\n", true, short204},
         {"[Pic]\r\nFont=1,-16777208,-11,MS Sans Serif,q,8,0\r\n", true, pitched},
-        {"[pic]\r\nfont=\r\n", true, FontSpec{}},
+        {"[pic]\r\nfont=\r\n", true, StoredFont{}},
         {"[Pic]\r\nFont=ERROR\r\n", false, unusualFont()},
         {"[Pic]\r\nTop=1\r\n", false, unusualFont()},
     };
@@ -150,7 +150,7 @@ TEST(SettingsFile, ReadsTheFont) {
         SCOPED_TRACE(c.file);
         AlbumFolder album;
         album.write("mrl.ini", c.file);
-        FontSpec font = unusualFont();
+        StoredFont font = unusualFont();
         EXPECT_EQ(SysDocs::ReadSettingFont(u("Pic"), u("Font"), font), c.found);
         EXPECT_EQ(font, c.expected);
     }
@@ -159,14 +159,14 @@ TEST(SettingsFile, ReadsTheFont) {
 TEST(SettingsFile, BadFontNumberReachesTheCaller) {
     AlbumFolder album;
     album.write("mrl.ini", "[Pic]\r\nFont=204,red,-11,Arial,d,8,0\r\n");
-    FontSpec font = unusualFont();
+    StoredFont font = unusualFont();
     try {
         SysDocs::ReadSettingFont(u("Pic"), u("Font"), font);
         ADD_FAILURE() << "no error";
     } catch (const mrl::AppError& error) {
         EXPECT_EQ(error.text(), u("'red' is not a valid integer value"));
     }
-    FontSpec expected = unusualFont();
+    StoredFont expected = unusualFont();
     expected.charset = 204;
     EXPECT_EQ(font, expected);
 }
@@ -174,7 +174,7 @@ TEST(SettingsFile, BadFontNumberReachesTheCaller) {
 TEST(SettingsFile, WritesBooleansAndFonts) {
     AlbumFolder album;
     SysDocs::WriteSettingBool(u("Options"), u("StayOnTop"), true);
-    SysDocs::WriteSettingFont(u("Pic"), u("Font"), FontSpec{});
+    SysDocs::WriteSettingFont(u("Pic"), u("Font"), StoredFont{});
     SysDocs::WriteSettingBool(u("Options"), u("ExtendedSel"), false);
     EXPECT_EQ(readBytes(album.file("mrl.ini")),
               QByteArray("[Options]\r\nStayOnTop=1\r\nExtendedSel=0\r\n"
@@ -183,7 +183,7 @@ TEST(SettingsFile, WritesBooleansAndFonts) {
     SysDocs::WriteSettingBool(u("Options"), u("StayOnTop"), false);
     SysDocs::WriteSettingFont(u("Pic"), u("Font"), unusualFont());
     bool flag = true;
-    FontSpec font;
+    StoredFont font;
     EXPECT_TRUE(SysDocs::ReadSettingBool(u("Options"), u("StayOnTop"), flag));
     EXPECT_FALSE(flag);
     EXPECT_TRUE(SysDocs::ReadSettingFont(u("Pic"), u("Font"), font));

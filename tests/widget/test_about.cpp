@@ -56,7 +56,7 @@ protected:
 
 // The credits font's line height plus the gap, as the About command gives it.
 int creditsLineStep() {
-    mrl::FontSpec font;
+    mrl::StoredFont font;
     font.name = QStringLiteral("Comic Sans MS");
     font.setSize(13);
     font.style = mrl::kStyleBold;

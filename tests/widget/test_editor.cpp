@@ -206,8 +206,9 @@ TEST_F(Editor, FontAndStayOnTopAreWrittenAtOnceAndLeaveTheMarker) {
     editor.chxStayOnTop->click();
     EXPECT_TRUE(readAll(album.file("mrl.ini")).contains("[Options]\r\nStayOnTop=0\r\n"));
     EXPECT_FALSE(editor.isModified());
-    EXPECT_EQ(preset.family(), mrl::toQFont(mrl::FontSpec()).family()) << "preset with the sample";
-    EXPECT_EQ(preset.pixelSize(), mrl::toQFont(mrl::FontSpec()).pixelSize());
+    EXPECT_EQ(preset.family(), mrl::toQFont(mrl::StoredFont()).family())
+        << "preset with the sample";
+    EXPECT_EQ(preset.pixelSize(), mrl::toQFont(mrl::StoredFont()).pixelSize());
 }
 
 TEST_F(Editor, TheDateButtonSetsOnlyTheModificationTimeInTwoSecondSteps) {

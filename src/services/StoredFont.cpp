@@ -1,5 +1,5 @@
 // Height and size of a stored font: two views of one quantity at 96 pixels per inch.
-#include "services/FontSpec.h"
+#include "services/StoredFont.h"
 
 #include <cstdint>
 
@@ -25,12 +25,12 @@ std::int32_t negate(std::int32_t value) {
 
 } // namespace
 
-void FontSpec::setSize(int points) {
+void StoredFont::setSize(int points) {
     size = points;
     height = negate(mulDiv(points, kFontPixelsPerInch, 72));
 }
 
-void FontSpec::setHeight(int pixels) {
+void StoredFont::setHeight(int pixels) {
     height = pixels;
     size = mulDiv(-static_cast<std::int64_t>(pixels), 72, kFontPixelsPerInch);
 }

@@ -24,7 +24,7 @@ inline constexpr int kFontPixelsPerInch = 96;
 // any other value is a plain colour 0x00BBGGRR.
 inline constexpr std::int32_t kWindowTextColor = static_cast<std::int32_t>(0xFF000008u);
 
-struct FontSpec {
+struct StoredFont {
     int charset = 1;
     std::int32_t color = kWindowTextColor;
     int height = -11; // pixels, negative as stored
@@ -38,7 +38,7 @@ struct FontSpec {
     // Sets the height in pixels and the size that goes with it.
     void setHeight(int pixels);
 
-    bool operator==(const FontSpec&) const = default;
+    bool operator==(const StoredFont&) const = default;
 };
 
 } // namespace mrl
