@@ -16,6 +16,8 @@ packages=(
     dbus dbus-daemon libglib2.0-bin dconf-gsettings-backend dconf-service
     gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data
     xfconf libxfconf-0-3 hsetroot
+    # benchmarks: the thumbnail maker the thumbnail cache is measured against
+    libvips-tools
 )
 packages+=("$@")
 

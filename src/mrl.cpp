@@ -2,6 +2,7 @@
 #include <QApplication>
 
 #include "about/About.h"
+#include "editor/add_pic.h"
 #include "editor/options.h"
 #include "forms/ProgramIcon.h"
 #include "services/FontSubstitutes.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     frmMRL.frmFullScr = &frmFullScr;
     TfrmOptions frmOptions;
     frmMRL.frmOptions = &frmOptions;
+    TfrmAddPic frmAddPic;
+    frmOptions.frmAddPic = &frmAddPic;
     TfrmAbout frmAbout;
     frmMRL.frmAbout = &frmAbout;
     if (!frmMRL.quitRequested())

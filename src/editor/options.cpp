@@ -21,6 +21,7 @@
 
 #include "editor/EditorIcons.h"
 #include "editor/FittedPicture.h"
+#include "editor/ThumbnailDelegate.h"
 #include "services/AlbumItems.h"
 #include "ui/HandlerGuard.h"
 
@@ -112,6 +113,9 @@ void TfrmOptions::createFilesPanel() {
     lbxFiles->setStatusTip(QStringLiteral("Список фотографий"));
     lbxFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lbxFiles->setStyleSheet(QStringLiteral("QListView::item { height: 32px; }"));
+    // A photo gone together with its thumbnail leaves the list; the selection follows its item.
+    lbxFiles->setItemDelegate(
+        new mrl::ThumbnailDelegate(lbxFiles, [this](int row) { items_->remove(row); }));
     auto* column = new QVBoxLayout(pnlFiles);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);

@@ -23,6 +23,7 @@ class QTimeEdit;
 class QToolBar;
 class QToolButton;
 class QWidget;
+class TfrmAddPic;
 namespace mrl {
 class AlbumItemModel;
 class FittedPicture;
@@ -53,6 +54,8 @@ public:
     // Asks for a font, preset with the given one; nothing when the user cancels. The system
     // font dialog unless replaced (tests answer it without a dialog).
     std::function<std::optional<QFont>(const QFont& preset)> chooseFont;
+    // The add-pictures dialog that the add command opens.
+    TfrmAddPic* frmAddPic = nullptr;
 
     // Event handlers.
     void FormCreate();

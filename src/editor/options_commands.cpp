@@ -8,7 +8,9 @@
 #include <QMessageBox>
 #include <QTimeEdit>
 
+#include "editor/FittedPicture.h"
 #include "editor/PhotoDate.h"
+#include "editor/add_pic.h"
 #include "platform/AppError.h"
 #include "services/AlbumItems.h"
 #include "services/AlbumSave.h"
@@ -78,7 +80,11 @@ void TfrmOptions::tbnSaveClick() {
 }
 
 void TfrmOptions::tbnAddClick() {
-    // The add-pictures dialog comes with its own window.
+    if (frmAddPic == nullptr)
+        return;
+    frmAddPic->frmOptions = this;
+    frmAddPic->exec();
+    frmAddPic->imgPhoto->clear();
 }
 
 void TfrmOptions::tbnCloseClick() {

@@ -5,12 +5,14 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
+#include <QImage>
 #include <QSize>
 
 #include <jpeglib.h>
@@ -82,6 +84,9 @@ public:
         guarded([this] { jpeg_start_decompress(&decompressor_.info); });
     }
     void deliverRows(PictureRowSink& sink);
+    // Switches to the smallest DCT scale whose output is at least `atLeast`, with the fast
+    // settings: a picture that is shrunk much further afterwards shows no difference.
+    QSize scaleDown(QSize atLeast);
 
 private:
     template <typename Call> void guarded(Call&& call) {
@@ -137,6 +142,37 @@ QSize JpegDecoder::readHeader() {
     return QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
 }
 
+QSize JpegDecoder::scaleDown(QSize atLeast) {
+    jpeg_decompress_struct& info = decompressor_.info;
+    info.dct_method = JDCT_IFAST;
+    info.do_fancy_upsampling = FALSE;
+    info.do_block_smoothing = FALSE;
+    info.scale_denom = 8;
+    for (unsigned int num = 1; num <= 8; ++num) {
+        info.scale_num = num;
+        guarded([&] { jpeg_calc_output_dimensions(&info); });
+        if (static_cast<int>(info.output_width) >= atLeast.width() &&
+            static_cast<int>(info.output_height) >= atLeast.height())
+            break;
+    }
+    return QSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
+}
+
+// Collects every row into one picture.
+class ImageSink : public PictureRowSink {
+public:
+    explicit ImageSink(QSize size) : image_(size, QImage::Format_RGB888) {}
+    bool begin(QSize) override { return true; }
+    bool wantsRow(int) const override { return true; }
+    void row(int y, const std::uint8_t* rgb) override {
+        std::copy_n(rgb, static_cast<size_t>(image_.width()) * 3, image_.scanLine(y));
+    }
+    QImage take() { return std::move(image_); }
+
+private:
+    QImage image_;
+};
+
 int nextWantedRow(const PictureRowSink& sink, int from, int height) {
     int y = from;
     while (y < height && !sink.wantsRow(y))
@@ -166,13 +202,40 @@ void JpegDecoder::deliverRows(PictureRowSink& sink) {
 
 } // namespace
 
-void streamJpeg(const QString& path, PictureRowSink& sink) {
+namespace {
+
+struct OpenedJpeg {
+    FileHandle file;
+    qint64 size = 0;
+};
+
+OpenedJpeg openJpeg(const QString& path) {
     const OpenedPictureFile opened = openPictureFile(path);
     FileHandle file(fdopen(opened.descriptor, "rb"));
     if (!file) {
         ::close(opened.descriptor);
         throw AppError(QStringLiteral("Не удалось открыть файл %1.").arg(path));
     }
+    return {std::move(file), static_cast<qint64>(opened.size)};
+}
+
+} // namespace
+
+QImage decodeJpegScaled(const QString& path, QSize atLeast) {
+    OpenedJpeg opened = openJpeg(path);
+    if (opened.size == 0)
+        return QImage();
+    JpegDecoder decoder(path, opened.file.get());
+    decoder.readHeader();
+    ImageSink sink(decoder.scaleDown(atLeast));
+    decoder.start();
+    decoder.deliverRows(sink);
+    return sink.take();
+}
+
+void streamJpeg(const QString& path, PictureRowSink& sink) {
+    OpenedJpeg opened = openJpeg(path);
+    FileHandle file = std::move(opened.file);
     if (opened.size == 0) {
         sink.begin(QSize(0, 0));
         return;

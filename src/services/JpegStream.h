@@ -2,6 +2,8 @@
 // delivered row by row.
 #pragma once
 
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace mrl {
@@ -11,5 +13,11 @@ class PictureRowSink;
 // Streams the JPEG file at `path` into `sink`, as streamPicture describes. Safe to run on
 // several threads at once: each call has its own decoder.
 void streamJpeg(const QString& path, PictureRowSink& sink);
+
+// The JPEG at `path` decoded at the smallest of the decoder's DCT scales (1/8 to 8/8) whose
+// size is not below `atLeast` in either direction (full size when no scale is), with its fast
+// settings, as QImage::Format_RGB888; a null image for a 0-byte file. Made for pictures that
+// are shrunk further afterwards. Throws as streamJpeg does.
+QImage decodeJpegScaled(const QString& path, QSize atLeast);
 
 } // namespace mrl

@@ -81,7 +81,13 @@ expected=$'[0]\nPath=pic\\02.bmp\nText=Blue sea\n[1]\nPath=pic\\00.bmp\nText=\n[
 [[ "$list" == "[Info]"* ]] || fail "mrl.lst does not begin with Info: $list"
 grep -q "OPEN=mrl.bin" "$album/Autorun.inf" || fail "Autorun.inf was not written"
 
+# The editor left thumbnails in the temporary folder: Esc asks whether to delete them, and
+# Enter answers with the default, Yes.
+[[ -d "$TMPDIR/mrl" ]] || fail "the editor made no thumbnails in $TMPDIR/mrl"
 xdotool key Escape
-xsession_wait_exit "$pid" 10 || fail "Esc did not end the program"
+sleep 1
+xdotool key Return
+xsession_wait_exit "$pid" 10 || fail "the program did not end after the thumbnail question"
+[[ ! -e "$TMPDIR/mrl" ]] || fail "the thumbnails were not deleted"
 [[ -n "${E2E_KEEP_SHOT:-}" ]] && cp "$XSESSION_DIR/after-edit.png" "$E2E_KEEP_SHOT"
 echo PASS

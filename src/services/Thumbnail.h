@@ -1,0 +1,52 @@
+// The thumbnail cache: 30 x 30 bitmaps of the photos, one file per photo path, kept in a folder
+// of the user's temporary folder that outlives the program run.
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+namespace mrl {
+
+inline constexpr QSize kThumbnailSize{30, 30};
+
+// TempDir + "mrl": the cache folder, without a trailing "/".
+QString thumbnailCacheFolder();
+
+// The thumbnail file of a photo, given the program folder and the temporary folder (both
+// ending with "/"). A photo below appDir + "pic/" keeps its place below the cache folder with
+// its extension replaced by ".bmp" (appended when the name has none). Any other path, and one
+// whose part below the photo folder holds "..", gets a name made from a hash of the whole path
+// in the cache folder's sub-folder ".outside": the same name for the same path, always inside.
+QString thumbnailFileNameIn(const QString& photoPath, const QString& appDir,
+                            const QString& tempDir);
+// The same with the program's own folders.
+QString ThumbnailFileName(const QString& photoPath);
+
+// Creates the cache folder when missing, mode 0700. True only when it is then a real folder
+// (not a symbolic link) of the current user that no one else can open; a folder the user owns
+// with a wider mode is narrowed to 0700.
+bool prepareThumbnailCacheFolder(const QString& folder);
+
+// The photo stretched to 30 x 30 without keeping proportions, with a smooth filter. JPEGs are
+// decoded at a reduced DCT scale first. Throws AppError when the photo cannot be read.
+QImage makeThumbnail(const QString& photoPath);
+
+enum class ThumbnailState {
+    Ready,         // the picture comes from the thumbnail file
+    PhotoMissing,  // neither photo nor thumbnail file existed: a white thumbnail was written
+    Undecodable,   // the photo could not be read: no file written, `picture` is null
+    CacheUnusable, // the thumbnail could not be stored: `picture` is made but not cached
+};
+
+struct Thumbnail {
+    ThumbnailState state = ThumbnailState::Ready;
+    QImage picture;
+    QString error; // the decoder's message for Undecodable
+};
+
+// The thumbnail of a photo for drawing its row: read from its file when present (whatever
+// the photo's content now), otherwise made, stored and read back.
+Thumbnail obtainThumbnail(const QString& photoPath);
+
+} // namespace mrl

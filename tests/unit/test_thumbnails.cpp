@@ -1,0 +1,155 @@
+// The thumbnail cache on real files: thumbnail names, the private cache folder, and making a
+// thumbnail file once per photo.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include "services/SysDocs.h"
+#include "services/Thumbnail.h"
+#include "support/AlbumFolder.h"
+
+using mrl::test::AlbumFolder;
+
+namespace {
+
+TEST(ThumbnailFileName, MirrorsThePhotoFolderAndKeepsEveryOtherPathInsideTheCache) {
+    const QString app = "/media/album/";
+    const QString temp = "/tmp/";
+    struct Case {
+        const char* photo;
+        const char* expected;
+    } cases[] = {
+        {"/media/album/pic/img01.jpg", "/tmp/mrl/img01.bmp"},
+        {"/media/album/pic/2007/img01.JPEG", "/tmp/mrl/2007/img01.bmp"},
+        {"/media/album/pic/2007/лето/a.b.c.bmp", "/tmp/mrl/2007/лето/a.b.c.bmp"},
+        {"/media/album/pic/noext", "/tmp/mrl/noext.bmp"},
+        {"/media/album/pic/dir.d/noext", "/tmp/mrl/dir.d/noext.bmp"},
+        {"/media/album/pic/.hidden", "/tmp/mrl/.bmp"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mrl::thumbnailFileNameIn(QString::fromUtf8(c.photo), app, temp),
+                  QString::fromUtf8(c.expected))
+            << c.photo;
+
+    const char* outside[] = {
+        "/home/user/sea.jpg",        "/media/album/picture.jpg",
+        "/media/album/pic/../x.jpg", "/media/album/pic/a/../../../etc/x.jpg",
+        "/media/album/pic/",         "relative/pic/a.jpg",
+    };
+    for (const char* photo : outside) {
+        const QString name = mrl::thumbnailFileNameIn(QString::fromUtf8(photo), app, temp);
+        EXPECT_TRUE(name.startsWith("/tmp/mrl/.outside/")) << photo << " -> " << name.toStdString();
+        EXPECT_FALSE(name.contains("..")) << photo;
+        EXPECT_EQ(name, mrl::thumbnailFileNameIn(QString::fromUtf8(photo), app, temp));
+    }
+    EXPECT_NE(mrl::thumbnailFileNameIn("/a/x.jpg", app, temp),
+              mrl::thumbnailFileNameIn("/b/x.jpg", app, temp));
+}
+
+// An album folder as the program's own folder and a private temporary folder.
+class ThumbnailCache : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+        cache = temp_.path() + "/mrl";
+    }
+    void TearDown() override { qputenv("TMPDIR", savedTmp_); }
+
+    QImage stored(const QString& relative) const { return QImage(cache + "/" + relative, "BMP"); }
+
+    AlbumFolder album;
+    QString cache;
+
+private:
+    QTemporaryDir temp_;
+    QByteArray savedTmp_;
+};
+
+QColor centre(const QImage& image) {
+    return image.pixelColor(15, 15);
+}
+
+TEST_F(ThumbnailCache, MadeOnceInAPrivateFolderAndReusedAfterThePhotoChanges) {
+    const QString photo = album.writePicture("pic/2007/a.jpg", 400, 300, Qt::red);
+    const mrl::Thumbnail first = mrl::obtainThumbnail(photo);
+    EXPECT_EQ(first.state, mrl::ThumbnailState::Ready);
+    const QImage file = stored("2007/a.bmp");
+    ASSERT_FALSE(file.isNull());
+    EXPECT_EQ(file.size(), QSize(30, 30));
+    EXPECT_GT(centre(file).red(), 200);
+    EXPECT_LT(centre(file).green(), 60);
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(cache).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    // A new picture under the same name, and a.bmp beside it: both show the old thumbnail.
+    album.writePicture("pic/2007/a.jpg", 400, 300, Qt::blue);
+    const QString bitmap = album.writePicture("pic/2007/a.bmp", 40, 30, Qt::green);
+    EXPECT_GT(centre(mrl::obtainThumbnail(photo).picture).red(), 200);
+    EXPECT_GT(centre(mrl::obtainThumbnail(bitmap).picture).red(), 200);
+    EXPECT_EQ(QDir(cache + "/2007").entryList(QDir::Files), QStringList({"a.bmp"}));
+}
+
+TEST_F(ThumbnailCache, StretchesThePhotoWithoutKeepingItsProportions) {
+    // Left half red, right half blue, 8 to 1 wide: each half must still fill half the square.
+    QImage picture(1600, 200, QImage::Format_RGB888);
+    picture.fill(Qt::red);
+    QPainter(&picture).fillRect(800, 0, 800, 200, Qt::blue);
+    const QString photo = album.file("pic/wide.jpg");
+    QDir().mkpath(album.file("pic"));
+    ASSERT_TRUE(picture.save(photo, "JPG", 95));
+    const QImage thumbnail = mrl::obtainThumbnail(photo).picture;
+    for (int y : {0, 15, 29}) {
+        EXPECT_GT(thumbnail.pixelColor(3, y).red(), 200) << y;
+        EXPECT_GT(thumbnail.pixelColor(26, y).blue(), 200) << y;
+    }
+}
+
+TEST_F(ThumbnailCache, MissingPhotoGetsAWhiteFileAndUnreadablePhotoGetsNone) {
+    const mrl::Thumbnail gone = mrl::obtainThumbnail(album.file("pic/gone.jpg"));
+    EXPECT_EQ(gone.state, mrl::ThumbnailState::PhotoMissing);
+    EXPECT_EQ(stored("gone.bmp").pixelColor(0, 0), QColor(Qt::white));
+    // Once the white file is there, the missing photo is no longer noticed.
+    EXPECT_EQ(mrl::obtainThumbnail(album.file("pic/gone.jpg")).state, mrl::ThumbnailState::Ready);
+
+    const QString broken = album.write("pic/broken.jpg", "not a picture at all");
+    const mrl::Thumbnail unreadable = mrl::obtainThumbnail(broken);
+    EXPECT_EQ(unreadable.state, mrl::ThumbnailState::Undecodable);
+    EXPECT_FALSE(unreadable.error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(cache + "/broken.bmp"));
+}
+
+TEST_F(ThumbnailCache, RefusesACacheFolderThatIsALinkOrSomeoneElses) {
+    const QString photo = album.writePicture("pic/a.jpg", 40, 30, Qt::red);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), cache));
+    EXPECT_FALSE(mrl::prepareThumbnailCacheFolder(cache));
+    EXPECT_EQ(mrl::obtainThumbnail(photo).state, mrl::ThumbnailState::CacheUnusable);
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    ASSERT_TRUE(QFile::remove(cache));
+
+    ASSERT_TRUE(QDir().mkdir(cache));
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(QFile::encodeName(cache).constData(), 65534, 65534), 0);
+        EXPECT_FALSE(mrl::prepareThumbnailCacheFolder(cache));
+        EXPECT_FALSE(QFileInfo::exists(cache + "/a.bmp"));
+        ASSERT_EQ(::chown(QFile::encodeName(cache).constData(), 0, 0), 0);
+    }
+    // The user's own folder, opened to others, is narrowed and used.
+    ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0777), 0);
+    EXPECT_TRUE(mrl::prepareThumbnailCacheFolder(cache));
+    struct stat info {};
+    ASSERT_EQ(::stat(QFile::encodeName(cache).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+} // namespace

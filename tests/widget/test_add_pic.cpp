@@ -1,0 +1,158 @@
+// The add-pictures dialog in-process: what it offers, its two selection modes, adding in list
+// order, and the setting it writes at every opening.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "editor/FittedPicture.h"
+#include "editor/add_pic.h"
+#include "editor/options.h"
+#include "services/AlbumItems.h"
+#include "support/AlbumFolder.h"
+
+using mrl::test::AlbumFolder;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class AddPictures : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp_.path()));
+        sub = album.writePicture("pic/2007/sub.jpg", 40, 30, Qt::red);
+        latin = album.writePicture("pic/Sea.jpg", 40, 30, Qt::green);
+        cyrillic = album.writePicture("pic/Лес.bmp", 20, 10, Qt::blue);
+        empty = album.writePicture("pic/Empty.BMP", 10, 10, Qt::white);
+        fresh = album.writePicture("pic/zoo.jpg", 64, 48, Qt::yellow);
+        dialog.frmOptions = &editor;
+    }
+    void TearDown() override { qputenv("TMPDIR", savedTmp_); }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        const QRect place = dialog.lbxPhotos->visualRect(dialog.lbxPhotos->model()->index(row, 0));
+        QTest::mouseClick(dialog.lbxPhotos->viewport(), Qt::LeftButton, modifiers, place.center());
+    }
+    QList<int> selectedRows() const {
+        QList<int> rows;
+        for (const QModelIndex& index : dialog.lbxPhotos->selectionModel()->selectedRows())
+            rows.append(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    AlbumFolder album;
+    QString sub, latin, cyrillic, empty, fresh;
+    TfrmOptions editor;
+    TfrmAddPic dialog;
+
+private:
+    QTemporaryDir temp_;
+    QByteArray savedTmp_;
+};
+
+TEST_F(AddPictures, OffersThePhotosTheAlbumLacksAndWritesTheSettingAtOpening) {
+    QString latinOtherCase = latin;
+    latinOtherCase.replace("Sea.jpg", "SEA.JPG");
+    QString cyrillicOtherCase = cyrillic;
+    cyrillicOtherCase.replace("Лес.bmp", "лЕС.BMP");
+    editor.albumItems()->setItems({mrl::MakeItem(latinOtherCase, "a"),
+                                   mrl::MakeItem(cyrillicOtherCase, ""), mrl::MakeItem(empty, ""),
+                                   mrl::MakeItem("pic\\zoo.jpg", "")});
+    dialog.FormActivate();
+    EXPECT_EQ(dialog.photos(), QStringList({sub, fresh, empty}));
+    EXPECT_TRUE(selectedRows().isEmpty());
+    EXPECT_TRUE(dialog.lbxPhotos->isVisibleTo(&dialog));
+    EXPECT_FALSE(dialog.chxExtSel->isChecked());
+    EXPECT_TRUE(readAll(album.file("mrl.ini")).contains("ExtendedSel=0"));
+    EXPECT_EQ(dialog.windowTitle(), "Добавление файлов...");
+    EXPECT_EQ(dialog.size(), QSize(705, 336));
+    EXPECT_TRUE(dialog.btnAdd->isDefault());
+}
+
+TEST_F(AddPictures, SelectionModesFollowTheBoxAndItsSetting) {
+    album.write("mrl.ini", "[Options]\r\nExtendedSel=1\r\n");
+    dialog.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(dialog.chxExtSel->isChecked());
+    for (int row : {0, 2, 4})
+        clickRow(row);
+    EXPECT_EQ(selectedRows(), QList<int>({0, 2, 4}));
+
+    dialog.chxExtSel->click();
+    EXPECT_TRUE(readAll(album.file("mrl.ini")).contains("ExtendedSel=0"));
+    dialog.FormActivate(); // refilled: nothing selected
+    EXPECT_TRUE(selectedRows().isEmpty());
+    for (int row : {0, 2, 4})
+        clickRow(row);
+    EXPECT_EQ(selectedRows(), QList<int>({4}));
+    clickRow(1, Qt::ControlModifier);
+    EXPECT_EQ(selectedRows(), QList<int>({1, 4}));
+    dialog.reject();
+}
+
+TEST_F(AddPictures, AddsTheSelectedRowsInListOrderAndPreviewsTheFocusedOne) {
+    editor.albumItems()->setItems({mrl::MakeItem(sub, "old")});
+    dialog.FormActivate();
+    ASSERT_EQ(dialog.photos(), QStringList({latin, fresh, empty, cyrillic}));
+    clickRow(3);
+    clickRow(0, Qt::ControlModifier);
+    EXPECT_EQ(dialog.lblSize->text(), "40 X 30");
+    EXPECT_FALSE(dialog.imgPhoto->picture().isNull());
+    dialog.btnAdd->click();
+    EXPECT_EQ(editor.items(),
+              QStringList({mrl::MakeItem(sub, "old"), latin + "|", cyrillic + "|"}));
+    EXPECT_TRUE(editor.isModified());
+}
+
+TEST_F(AddPictures, CancelAndAnEmptySelectionAddNothing) {
+    dialog.FormActivate();
+    clickRow(0);
+    dialog.btnCancel->click();
+    EXPECT_TRUE(editor.items().isEmpty());
+    dialog.FormActivate();
+    dialog.btnAdd->click();
+    EXPECT_TRUE(editor.items().isEmpty());
+    EXPECT_FALSE(editor.isModified());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AddPictures, EditorAddButtonOpensTheDialogAndDropsItsPreviewAfterwards) {
+    editor.frmAddPic = &dialog;
+    editor.show();
+    QCoreApplication::processEvents(); // the editor loads every photo: only Empty.BMP is left
+    const int before = editor.albumItems()->rowCount();
+    bool previewed = false;
+    // Answers the dialog once it is up.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        if (!dialog.isVisible())
+            return;
+        answer.stop();
+        clickRow(0);
+        previewed = !dialog.imgPhoto->picture().isNull();
+        dialog.btnAdd->click();
+    });
+    answer.start(10);
+    editor.tbnAddClick();
+    EXPECT_TRUE(previewed);
+    EXPECT_TRUE(dialog.imgPhoto->picture().isNull());
+    ASSERT_EQ(editor.albumItems()->rowCount(), before + 1);
+    EXPECT_EQ(editor.items().last(), empty + "|");
+}
+
+} // namespace
