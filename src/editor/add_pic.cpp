@@ -17,27 +17,20 @@
 #include "services/AlbumItems.h"
 #include "services/PictureLoader.h"
 #include "services/SysDocs.h"
+#include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
 
 using mrl::ui::guarded;
 
 namespace {
 
+using mrl::ui::pixelFont;
+using mrl::ui::placed;
+
 constexpr int kClientWidth = 705;
 constexpr int kClientHeight = 336;
 const QString kSection = QStringLiteral("Options");
 const QString kExtendedSelKey = QStringLiteral("ExtendedSel");
-
-QFont pixelFont(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-template <typename Control> Control* placed(Control* control, int x, int y, int w, int h) {
-    control->setGeometry(x, y, w, h);
-    return control;
-}
 
 // The photos of the photo folder that the album does not hold yet; "empty.bmp" is offered
 // always, so that it can be added any number of times.

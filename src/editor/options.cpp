@@ -23,9 +23,13 @@
 #include "editor/FittedPicture.h"
 #include "editor/ThumbnailDelegate.h"
 #include "services/AlbumItems.h"
+#include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
 
 namespace {
+
+using mrl::ui::pixelFont;
+using mrl::ui::placed;
 
 constexpr int kWidth = 696;
 constexpr int kHeight = 480;
@@ -34,18 +38,6 @@ constexpr int kTitleHeight = 16;
 // back cut.
 constexpr int kMaxCaptionLength = 2047;
 const QDateTime kPickerStart(QDate(2007, 1, 1), QTime(0, 0));
-
-QFont pixelFont(const QString& family, int pixels) {
-    QFont font(family);
-    font.setPixelSize(pixels);
-    return font;
-}
-
-// Places a control at its given spot in a panel laid out by hand.
-template <typename Control> Control* placed(Control* control, int x, int y, int w, int h) {
-    control->setGeometry(x, y, w, h);
-    return control;
-}
 
 } // namespace
 

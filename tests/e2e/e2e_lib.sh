@@ -14,3 +14,35 @@ make_album_folder() {
     cp "$skin"/*.bmp "$album/mrl/"
     cp "$program" "$album/mrl.bin"
 }
+
+# Solid-colour 400 x 300 bitmaps "00.bmp", "01.bmp", ... in the album's photo folder, one per
+# colour named, so file order is album order.
+make_colour_photos() {
+    local album=$1 i=0 colour
+    shift
+    for colour in "$@"; do
+        convert -size 400x300 "xc:$colour" "BMP3:$album/pic/0$i.bmp"
+        ((i += 1))
+    done
+}
+
+declare -A rgb=([red]="srgb(255,0,0)" [lime]="srgb(0,255,0)" [blue]="srgb(0,0,255)"
+    [yellow]="srgb(255,255,0)" [cyan]="srgb(0,255,255)" [orange]="srgb(255,165,0)")
+
+# Waits until the page shows photos of these two colours in the middle of its two halves
+# (both boxes are centred on their page halves); the screenshot stays in $XSESSION_DIR/shot.png.
+# An optional third argument is the number of 0.2 s tries.
+expect_page() {
+    local width height left_x right_x middle_y seen tries=0
+    read -r width height < <(xdotool getdisplaygeometry)
+    left_x=$((width / 4)) right_x=$((width / 4 + width / 2)) middle_y=$((height / 2))
+    local want="${rgb[$1]} ${rgb[$2]}"
+    while :; do
+        import -window root "$XSESSION_DIR/shot.png"
+        seen=$(convert "$XSESSION_DIR/shot.png" -format \
+            "%[pixel:p{$left_x,$middle_y}] %[pixel:p{$right_x,$middle_y}]" info:)
+        [[ "$seen" == "$want" ]] && return 0
+        ((tries++ > ${3:-50})) && fail "expected '$want', the screen shows '$seen'"
+        sleep 0.2
+    done
+}

@@ -7,14 +7,11 @@ set -euo pipefail
 program=$1 skin=$2
 source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
 
-# xsession_start gives the program a private TMPDIR: no thumbnail folder, no exit question.
+# xsession_start gives the program a private TMPDIR, so the thumbnail question at exit is ours.
 xsession_start 1024x768
 album=$XSESSION_DIR/album
 make_album_folder "$album"
-colours=(red lime blue)
-for i in "${!colours[@]}"; do
-    convert -size 400x300 "xc:${colours[$i]}" "BMP3:$album/pic/0$i.bmp"
-done
+make_colour_photos "$album" red lime blue
 
 "$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
 pid=$!
@@ -23,19 +20,7 @@ viewer=$(xsession_wait_window "$pid" 30)
 [[ -n "$viewer" ]] || fail "no viewer window"
 
 read -r width height < <(xdotool getdisplaygeometry)
-left_x=$((width / 4)) right_x=$((width / 4 + width / 2)) middle_y=$((height / 2))
-declare -A rgb=([red]="srgb(255,0,0)" [lime]="srgb(0,255,0)" [blue]="srgb(0,0,255)")
-expect_page() {
-    local want="${rgb[$1]} ${rgb[$2]}" seen tries=0
-    while :; do
-        import -window root "$XSESSION_DIR/shot.png"
-        seen=$(convert "$XSESSION_DIR/shot.png" -format \
-            "%[pixel:p{$left_x,$middle_y}] %[pixel:p{$right_x,$middle_y}]" info:)
-        [[ "$seen" == "$want" ]] && return 0
-        ((tries++ > 50)) && fail "expected '$want', the screen shows '$seen'"
-        sleep 0.2
-    done
-}
+left_x=$((width / 4))
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
 
 # Share of light pixels in the band under the left photo where its caption goes.
