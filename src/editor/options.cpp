@@ -242,7 +242,9 @@ void TfrmOptions::connectHandlers() {
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this,
                 guarded(this, [this, h = handler] { (this->*h)(); }));
-    connect(lbxFiles->selectionModel(), &QItemSelectionModel::currentChanged, this,
+    // A mouse click makes the row current before it selects it, so only the selection change
+    // sees the row both current and selected.
+    connect(lbxFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded(this, [this] { lbxFilesClick(); }));
     connect(edtText, &QLineEdit::textChanged, this, guarded(this, [this] { edtTextChange(); }));
     connect(btnFont, &QPushButton::clicked, this, guarded(this, [this] { btnFontClick(); }));

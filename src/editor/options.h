@@ -121,8 +121,12 @@ private:
     QAction* addToolButton(int imageIndex, const QString& hint);
     QLabel* addTitleLabel(QWidget* parent, const QString& text);
 
-    void applyMove(const std::optional<int>& newSelection);
+    // Runs a move or delete on the selected item; false when it did nothing.
+    using ListCommand = std::optional<int> (mrl::AlbumItemModel::*)(int);
+    bool applyMove(ListCommand command);
     void showSampleFont();
+    // The select-row steps: date, preview and caption of the selected item.
+    void showSelectedRow();
     bool reachesCaptionAsCharacter(const QKeyEvent& key) const;
     void centreOnScreen();
     void installStatusHints();

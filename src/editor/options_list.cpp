@@ -86,8 +86,13 @@ void TfrmOptions::FormActivate() {
 }
 
 void TfrmOptions::lbxFilesClick() {
+    if (!selectingInCode_)
+        showSelectedRow();
+}
+
+void TfrmOptions::showSelectedRow() {
     const int row = selectedRow();
-    if (selectingInCode_ || row < 0)
+    if (row < 0)
         return;
     const QString item = items_->items().at(row);
     const QString path = mrl::ItemPath(item);
@@ -134,27 +139,42 @@ bool TfrmOptions::reachesCaptionAsCharacter(const QKeyEvent& key) const {
     return !key.text().isEmpty() && key.text() != QStringLiteral("\x7f");
 }
 
-void TfrmOptions::applyMove(const std::optional<int>& newSelection) {
+bool TfrmOptions::applyMove(ListCommand command) {
+    // The model's own changes move the view's current row: the program, not the user,
+    // selects here, so the select-row steps stay out of it.
+    selectingInCode_ = true;
+    const std::optional<int> newSelection = (items_->*command)(selectedRow());
+    selectingInCode_ = false;
     if (!newSelection)
-        return;
+        return false;
     selectRow(*newSelection);
     MarkModified();
+    return true;
 }
 
 void TfrmOptions::tbnTopClick() {
-    applyMove(items_->moveToTop(selectedRow()));
+    applyMove(&mrl::AlbumItemModel::moveToTop);
 }
 void TfrmOptions::tbnUpClick() {
-    applyMove(items_->moveUp(selectedRow()));
+    applyMove(&mrl::AlbumItemModel::moveUp);
 }
 void TfrmOptions::tbnDownClick() {
-    applyMove(items_->moveDown(selectedRow()));
+    applyMove(&mrl::AlbumItemModel::moveDown);
 }
 void TfrmOptions::tbnBottomClick() {
-    applyMove(items_->moveToBottom(selectedRow()));
+    applyMove(&mrl::AlbumItemModel::moveToBottom);
 }
 void TfrmOptions::tbnDelClick() {
-    applyMove(items_->remove(selectedRow()));
+    if (!applyMove(&mrl::AlbumItemModel::remove))
+        return;
+    // The caption box writes into whichever item is selected, so it shows that item rather
+    // than the deleted one.
+    if (selectedRow() >= 0) {
+        showSelectedRow();
+    } else {
+        imgPic->clear();
+        edtText->clear();
+    }
 }
 
 bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {

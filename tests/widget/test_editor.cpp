@@ -45,8 +45,11 @@ protected:
         QCoreApplication::processEvents(); // the load runs once the window is up
         ASSERT_TRUE(editor.isVisible());
     }
-    // Selects a row as the user does, which runs the select-row handler.
-    void click(int row) { editor.lbxFiles->setCurrentIndex(editor.albumItems()->index(row)); }
+    // Selects a row as the user does: a mouse click on it, which runs the select-row handler.
+    void click(int row) {
+        const QRect rowRect = editor.lbxFiles->visualRect(editor.albumItems()->index(row));
+        QTest::mouseClick(editor.lbxFiles->viewport(), Qt::LeftButton, {}, rowRect.center());
+    }
     QStringList paths() const {
         QStringList result;
         for (const QString& item : editor.items())
@@ -176,6 +179,27 @@ TEST_F(Editor, CommandsMoveTheSelectedItemAndMarkOnlyWhenTheyWork) {
     editor.tbnDelClick();
     EXPECT_EQ(paths(), QStringList({b}));
     EXPECT_FALSE(editor.isModified());
+}
+
+TEST_F(Editor, AfterADeleteTheCaptionBoxShowsTheItemItWritesInto) {
+    album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\nText=first\r\n[1]\r\nPath=b.jpg\r\n"
+                           "Text=second\r\n[2]\r\nPath=c.jpg\r\nText=third\r\n");
+    open();
+    click(2);
+    editor.tbnDelClick();
+    ASSERT_EQ(editor.selectedRow(), 1);
+    EXPECT_EQ(editor.edtText->text(), "second");
+    EXPECT_EQ(editor.imgPic->picture().size(), QSize(30, 40));
+    QTest::keyClicks(editor.edtText, "!");
+    EXPECT_EQ(editor.items(), QStringList({a + "|first", b + "|second!"}));
+
+    click(0);
+    editor.tbnDelClick();
+    ASSERT_EQ(editor.selectedRow(), -1);
+    EXPECT_EQ(editor.edtText->text(), "");
+    EXPECT_TRUE(editor.imgPic->picture().isNull());
+    QTest::keyClicks(editor.edtText, "x");
+    EXPECT_EQ(editor.items(), QStringList({b + "|second!"})) << "no item is selected to take it";
 }
 
 TEST_F(Editor, FontAndStayOnTopAreWrittenAtOnceAndLeaveTheMarker) {
