@@ -26,7 +26,10 @@ int main(int argc, char** argv) {
     frmOptions.frmAddPic = &frmAddPic;
     TfrmAbout frmAbout;
     frmMRL.frmAbout = &frmAbout;
-    if (!frmMRL.quitRequested())
-        frmMRL.show();
+    // A start-up that ends the program has its quit request delivered already, inside the
+    // folder search's event processing, where it was lost: the loop is not entered at all.
+    if (frmMRL.quitRequested())
+        return 0;
+    frmMRL.show();
     return QApplication::exec();
 }

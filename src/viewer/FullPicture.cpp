@@ -37,5 +37,6 @@ void FullPicture::paintEvent(QPaintEvent*) {
 
 void FullPicture::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
-    emit doubleClicked();
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
 }

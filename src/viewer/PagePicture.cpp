@@ -33,7 +33,9 @@ void PagePicture::paintEvent(QPaintEvent*) {
 }
 
 void PagePicture::mouseDoubleClickEvent(QMouseEvent* event) {
-    emit doubleClicked();
+    // Only the left button's double click enlarges; the others have no meaning here.
+    if (event->button() == Qt::LeftButton)
+        emit doubleClicked();
     event->accept();
 }
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The real program in a real X server: an album fills the screen and Esc ends the program;
-# an empty album shows its message, hands the photo folder to the desktop and ends.
+# an empty album shows its message, hands the photo folder to the desktop and ends; so does an
+# album without its skin folder after its message.
 # Arguments: the built mrl.bin, the folder with the default skin.
 set -euo pipefail
 program=$1 skin=$2
@@ -58,4 +59,15 @@ xdotool key Return
 xsession_wait_exit "$pid" 10 || fail "the program did not end after the message"
 grep -q "/empty/pic" "$work/opened.txt" 2>/dev/null ||
     fail "the photo folder was not opened: $(cat "$work/opened.txt" 2>/dev/null)"
+echo "== album without its skin folder: message, program ends"
+make_album "$work/skinless" yes
+rm -rf "$work/skinless/mrl"
+"$work/skinless/mrl.bin" >"$work/skinless.log" 2>&1 &
+pid=$!
+xsession_track $pid
+box=$(xsession_wait_window "$pid" 30)
+[[ -n "$box" ]] || fail "no message about the missing skin"
+xdotool windowactivate --sync "$box" 2>/dev/null || true
+xdotool key Return
+xsession_wait_exit "$pid" 10 || fail "the program did not end after the missing-skin message"
 echo PASS

@@ -117,6 +117,12 @@ TEST_F(FullScreen, DoubleClickAndRightClickPickThePhotoOfTheirHalf) {
     }
     EXPECT_EQ(popupAt(at(0.25, 0.5), Qt::LeftButton), QString()) << "only the right button";
     EXPECT_EQ(popupAt(middleColumn()), QString());
+    QCursor::setPos(viewer->imgPic->mapToGlobal(at(0.25, 0.5)));
+    EXPECT_EQ(enlargedBy([&] {
+                  QTest::mouseDClick(viewer->imgPic, Qt::MiddleButton, {}, at(0.25, 0.5));
+              }),
+              QString())
+        << "only the left button's double click enlarges";
     EXPECT_EQ(QFileInfo(viewer->wallpaperPhotoPath()).fileName(), QStringLiteral("a.bmp"))
         << "a click outside both halves keeps the last path";
 
@@ -206,9 +212,11 @@ TEST_F(FullScreen, EnterOrEscReleasedCloseTheViewOtherKeysDoNot) {
                        EXPECT_EQ(full->imgFull->photo().isNull(), c.closes) << c.key;
                    });
     }
-    // A double click on the picture closes it too.
+    // A double click on the picture closes it too; the middle button's does not.
     enlargedBy([&] { viewer->tbnFullLeft->trigger(); },
                [&] {
+                   QTest::mouseDClick(full->imgFull, Qt::MiddleButton);
+                   EXPECT_TRUE(full->isVisible());
                    QTest::mouseDClick(full->imgFull, Qt::LeftButton);
                    EXPECT_FALSE(full->isVisible());
                });
