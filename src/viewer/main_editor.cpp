@@ -6,8 +6,10 @@
 #include <QMessageBox>
 
 #include "editor/options.h"
+#include "platform/OwnFolder.h"
 #include "platform/RecursiveDelete.h"
 #include "services/SysDocs.h"
+#include "ui/Messages.h"
 #include "viewer/full_scr.h"
 
 void TfrmMRL::tbnOptionsClick() {
@@ -29,7 +31,9 @@ void TfrmMRL::tbnOptionsClick() {
 
 bool TfrmMRL::FormCloseQuery() {
     const QString thumbnails = SysDocs::TempDir() + QStringLiteral("mrl");
-    if (!QFileInfo(thumbnails).isDir())
+    // The thumbnails are only ever kept in a real folder of the user's own; another user's
+    // folder (or a link) of that name in a shared /tmp is not ours to offer.
+    if (!mrl::isOwnFolder(thumbnails))
         return true;
     QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
                          QStringLiteral("В директории ") + thumbnails +
@@ -37,7 +41,9 @@ bool TfrmMRL::FormCloseQuery() {
                          QMessageBox::Yes | QMessageBox::No, this);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::No);
-    if (question.exec() == QMessageBox::Yes)
-        mrl::deleteRecursively(thumbnails); // closing goes on whatever stayed behind
+    // Closing goes on whatever stayed behind; the user hears what did.
+    if (question.exec() == QMessageBox::Yes && !mrl::deleteRecursively(thumbnails))
+        mrl::ui::showPlainMessage(this, QStringLiteral("Не удалось удалить всё из папки ") +
+                                            thumbnails + QStringLiteral("/."));
     return true;
 }

@@ -1,5 +1,7 @@
 // The viewer's exit question about the thumbnail folder, and its editor command, which
 // restarts the viewer on the edited album.
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -21,6 +23,8 @@ using mrl::test::AlbumFolder;
 using mrl::test::ModalCatcher;
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 class ViewerExit : public ::testing::Test {
 protected:
@@ -79,6 +83,60 @@ TEST_F(ViewerExit, AnsweringYesDeletesTheFolderButNotWhatALinkInItPointsTo) {
     EXPECT_EQ(catcher.texts.size(), 1);
     EXPECT_FALSE(QFileInfo::exists(cache()));
     EXPECT_EQ(QFile(precious).size(), 4);
+}
+
+TEST_F(ViewerExit, AFolderThatIsNotOurOwnIsNotOffered) {
+    QTemporaryDir elsewhere;
+    QFile(elsewhere.path() + "/keep.bmp").open(QIODevice::WriteOnly);
+    QFile::link(elsewhere.path(), cache());
+    ModalCatcher catcher(QMessageBox::Yes);
+    {
+        TfrmMRL viewer;
+        viewer.show();
+        EXPECT_TRUE(viewer.close());
+    }
+    EXPECT_TRUE(catcher.texts.isEmpty()) << "a link named like the folder";
+    EXPECT_TRUE(QFileInfo::exists(elsewhere.path() + "/keep.bmp"));
+
+    QFile::remove(cache());
+    QDir().mkdir(cache());
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving the folder to another user needs root";
+    ASSERT_EQ(::chown(QFile::encodeName(cache()).constData(), kNobody, kNobody), 0);
+    {
+        TfrmMRL viewer;
+        viewer.show();
+        EXPECT_TRUE(viewer.close());
+    }
+    EXPECT_TRUE(catcher.texts.isEmpty()) << "another user's folder";
+    EXPECT_TRUE(QFileInfo(cache()).isDir());
+}
+
+TEST_F(ViewerExit, ThumbnailsThatCannotBeDeletedAreReportedAndTheViewerStillCloses) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "the test hands the folder to an ordinary user, which needs root";
+    // A folder the user cannot empty: its own, with a sub-folder it may not write into.
+    const QString locked = cache() + "/pic";
+    QDir().mkpath(locked);
+    QFile(locked + "/a.bmp").open(QIODevice::WriteOnly);
+    for (const QString& path : {temp.path(), cache(), locked, locked + "/a.bmp"})
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
+    QFile::setPermissions(temp.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                           QFile::ExeOther | QFile::ReadOther);
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner);
+    ModalCatcher catcher(QMessageBox::Yes);
+    TfrmMRL viewer;
+    viewer.show();
+    bool closed = false;
+    {
+        mrl::test::AsOrdinaryUser nobody;
+        closed = viewer.close();
+    }
+    EXPECT_TRUE(closed);
+    ASSERT_EQ(catcher.texts.size(), 2);
+    EXPECT_EQ(catcher.texts[1], "Не удалось удалить всё из папки " + cache() + "/.");
+    EXPECT_TRUE(QFileInfo::exists(locked + "/a.bmp"));
+    QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
 TEST_F(ViewerExit, TheEditorCommandRestartsOnTheEditedAlbum) {
