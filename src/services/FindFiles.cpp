@@ -54,6 +54,10 @@ std::vector<FolderEntry> listFolder(const QString& folder) {
         const QString name = QFile::decodeName(raw->d_name);
         if (name == QLatin1String(".") || name == QLatin1String(".."))
             continue;
+        // A name in another encoding (say Windows-1251 from an unpacked archive) does not
+        // survive the trip to text and back: such a path could never be opened again.
+        if (QFile::encodeName(name) != QByteArrayView(raw->d_name))
+            continue;
         FolderEntry entry;
         entry.name = name;
         classify(dirfd(dir.get()), *raw, entry);

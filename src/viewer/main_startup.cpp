@@ -82,12 +82,15 @@ bool TfrmMRL::LaunchedFromCd() const {
 }
 
 void TfrmMRL::DiscoverAlbum() {
-    photoPaths_.clear();
+    // Found into a list of its own: the search lets input run, and a start-up that input
+    // begins meanwhile fills the album too.
+    QStringList found;
     const QString appDir = SysDocs::AppDir();
     for (const mrl::AlbumListEntry& entry : mrl::readAlbumList(appDir, false))
-        photoPaths_.append(entry.path);
-    if (photoPaths_.isEmpty())
-        SysDocs::FindFiles(photoPaths_, appDir + QStringLiteral("pic"), kPhotoMasks, true);
+        found.append(entry.path);
+    if (found.isEmpty())
+        SysDocs::FindFiles(found, appDir + QStringLiteral("pic"), kPhotoMasks, true);
+    photoPaths_ = found;
 }
 
 QString TfrmMRL::AlbumSizeText() const {

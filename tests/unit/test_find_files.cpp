@@ -1,4 +1,5 @@
 // The photo search, name order and mask patterns, on real folder trees.
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,6 +164,20 @@ TEST(FindFiles, LinksToFilesAreListedLinksToFoldersAreNotEntered) {
     SysDocs::FindFiles(found, album.file(QStringLiteral("pic")), kPhotoMasks, true);
     EXPECT_EQ(relativeTo(album.file(QStringLiteral("pic/")), found),
               (QStringList{QStringLiteral("sub/a.jpg"), QStringLiteral("b.jpg")}));
+}
+
+TEST(FindFiles, NamesThatAreNotUtf8AreLeftOut) {
+    AlbumFolder album;
+    album.write(QStringLiteral("pic/ok.jpg"), "x");
+    // "Пляж.jpg" in Windows-1251: text cannot name this file again.
+    const QByteArray foreign = QFile::encodeName(album.file(QStringLiteral("pic/"))) +
+                               QByteArray("\xcf\xeb\xff\xe6.jpg");
+    const int fd = ::open(foreign.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    QStringList found;
+    SysDocs::FindFiles(found, album.file(QStringLiteral("pic")), kPhotoMasks, true);
+    EXPECT_EQ(found, QStringList{album.file(QStringLiteral("pic/ok.jpg"))});
 }
 
 TEST(FindFiles, LetsPendingEventsRunWhileSearching) {
