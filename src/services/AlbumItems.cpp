@@ -10,13 +10,16 @@ namespace mrl {
 
 namespace {
 const QChar kBar = QLatin1Char('|');
+// A Linux file name may hold "|", which would end the path early; inside an item such a bar
+// is kept as U+0000, which no file name can hold.
+const QChar kBarInPath = QChar(u'\0');
 // What the list reading gives for a section without "Text".
 const QString kAbsent = QStringLiteral("ERROR");
 } // namespace
 
 QString ItemPath(const QString& item) {
     const qsizetype bar = item.indexOf(kBar);
-    return bar < 0 ? QString() : item.left(bar);
+    return bar < 0 ? QString() : item.left(bar).replace(kBarInPath, kBar);
 }
 
 QString ItemText(const QString& item) {
@@ -25,7 +28,7 @@ QString ItemText(const QString& item) {
 }
 
 QString MakeItem(const QString& path, const QString& caption) {
-    return path + kBar + caption;
+    return QString(path).replace(kBar, kBarInPath) + kBar + caption;
 }
 
 QStringList loadAlbumItems(const QString& appDir) {

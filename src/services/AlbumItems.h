@@ -16,7 +16,8 @@ QString ItemPath(const QString& item);
 // The characters after the first "|" (later bars belong to the caption); the whole item
 // when it has no bar.
 QString ItemText(const QString& item);
-// path + "|" + caption, without escaping: a path never holds "|".
+// path + "|" + caption. A "|" inside the path is held in another form that ItemPath turns
+// back, so every path and caption come back as they were joined.
 QString MakeItem(const QString& path, const QString& caption);
 
 // The album as the editor opens it: the entries of the album list in `appDir` with their

@@ -18,6 +18,10 @@ QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
     if (appDir.isEmpty() || !photoPath.startsWith(appDir))
         return photoPath;
     QString relative = photoPath.mid(appDir.size());
+    // A "\" in a file name would read back as a folder separator: such a photo keeps its
+    // full path.
+    if (relative.contains(QLatin1Char('\\')))
+        return photoPath;
     // The list keeps the Windows form so that albums move between systems.
     relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
     return relative;

@@ -56,6 +56,13 @@ TEST_F(AlbumSave, WritesTheListInOrderAndLoadsItBack) {
     EXPECT_EQ(readAll(listPath()), expected) << "a second save gives the same bytes";
 }
 
+TEST_F(AlbumSave, FileNamesWithABarOrABackslashComeBackAfterASave) {
+    const QStringList items = {mrl::MakeItem(album.write("pic/x|y.jpg", "x"), "bar"),
+                               mrl::MakeItem(album.write("pic/q\\r.jpg", "x"), "backslash")};
+    mrl::saveAlbum(album.path(), items);
+    EXPECT_EQ(mrl::loadAlbumItems(album.path()), items);
+}
+
 TEST_F(AlbumSave, AnEmptyAlbumWritesInfoOnlyAndReplacesAnOldList) {
     album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\n[extra]\r\nkey=value\r\n");
     mrl::saveAlbum(album.path(), {});
@@ -120,6 +127,7 @@ TEST(StoredAlbumPath, RelativeBelowTheProgramFolderOtherwiseAsItStands) {
         {"/album/a.jpg", "a.jpg"},
         {"/photos/b.jpg", "/photos/b.jpg"},
         {"/albums/x.jpg", "/albums/x.jpg"}, // a folder whose name merely begins the same
+        {"/album/pic/q\\r.jpg", "/album/pic/q\\r.jpg"}, // "\" would read as a separator
     };
     for (const Case& c : cases)
         EXPECT_EQ(mrl::storedAlbumPath("/album/", c.photo), c.stored) << c.photo.toStdString();
