@@ -86,8 +86,16 @@ void TfrmOptions::FormActivate() {
 }
 
 void TfrmOptions::lbxFilesClick() {
-    if (!selectingInCode_)
-        showSelectedRow();
+    if (selectingInCode_)
+        return;
+    // The list holds one selected row at all times once the user has chosen one: Ctrl+click
+    // would otherwise leave the caption box writing into no item.
+    const QModelIndex current = lbxFiles->currentIndex();
+    if (selectedRow() < 0 && current.isValid()) {
+        selectRow(current.row());
+        return;
+    }
+    showSelectedRow();
 }
 
 void TfrmOptions::showSelectedRow() {
@@ -96,13 +104,15 @@ void TfrmOptions::showSelectedRow() {
         return;
     const QString item = items_->items().at(row);
     const QString path = mrl::ItemPath(item);
+    // The caption box writes into the selected item, so it takes this item's caption before
+    // anything that can fail for this photo (its date, its picture).
+    imgPic->clear();
+    edtText->setText(mrl::ItemText(item));
     const QDateTime taken = SysDocs::GetFileDateTime(path);
     dtpDate->setDate(taken.date());
     dtpTime->setTime(taken.time());
-    imgPic->clear();
     if (QFileInfo(path).isFile())
         imgPic->setPicture(mrl::loadPicture(path));
-    edtText->setText(mrl::ItemText(item));
 }
 
 void TfrmOptions::edtTextChange() {

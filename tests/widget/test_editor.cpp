@@ -202,6 +202,35 @@ TEST_F(Editor, AfterADeleteTheCaptionBoxShowsTheItemItWritesInto) {
     EXPECT_EQ(editor.items(), QStringList({b + "|second!"})) << "no item is selected to take it";
 }
 
+TEST_F(Editor, TheCaptionBoxAlwaysWritesIntoTheRowItShows) {
+    album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\nText=cap A\r\n[1]\r\nPath=b.jpg\r\n"
+                           "Text=cap B\r\n");
+    // A date the photo's date cannot be read from: selecting the row reports it.
+    {
+        QFile photo(b);
+        ASSERT_TRUE(photo.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(photo.setFileTime(QDateTime(QDate(1973, 5, 1), QTime(12, 0)),
+                                      QFileDevice::FileModificationTime));
+    }
+    ModalCatcher catcher;
+    open();
+    click(0);
+    click(1);
+    EXPECT_EQ(catcher.texts.size(), 1) << "the date error is reported";
+    EXPECT_EQ(editor.edtText->text(), "cap B");
+    EXPECT_TRUE(editor.imgPic->picture().isNull()) << "no picture of the other photo";
+    QTest::keyClicks(editor.edtText, "!");
+    EXPECT_EQ(editor.items(), QStringList({a + "|cap A", b + "|cap B!"}));
+
+    // Ctrl+click on the selected row leaves it selected: the box keeps an item to write to.
+    const QRect rowRect = editor.lbxFiles->visualRect(editor.albumItems()->index(1));
+    QTest::mouseClick(editor.lbxFiles->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                      rowRect.center());
+    EXPECT_EQ(editor.selectedRow(), 1);
+    QTest::keyClicks(editor.edtText, "?");
+    EXPECT_EQ(editor.items().at(1), b + "|cap B!?");
+}
+
 TEST_F(Editor, FontAndStayOnTopAreWrittenAtOnceAndLeaveTheMarker) {
     open();
     editor.chooseFont = [](const QFont&) -> std::optional<QFont> { return std::nullopt; };
