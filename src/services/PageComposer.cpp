@@ -4,11 +4,14 @@
 #include "services/PageComposer.h"
 
 #include <array>
+#include <cstdint>
+#include <cstdlib>
 #include <exception>
 #include <thread>
 
 #include <QPainter>
 
+#include "platform/AppError.h"
 #include "services/BitmapStream.h"
 #include "services/DateLine.h"
 #include "services/StoredFont.h"
@@ -37,6 +40,28 @@ PageLayout readLayout(const SettingsSnapshot& settings) {
     read("Nak", layout.overhang);
     read("Txt", layout.text);
     return layout;
+}
+
+// Hand-edited distances can ask for a photo box larger than any screen (or overflow the
+// arithmetic): refused with a message before a buffer of that size is made.
+void checkLayoutFitsPage(const PageLayout& layout, QSize page, const QString& settingsFile) {
+    constexpr std::int64_t kLargestDistance = 100'000;
+    constexpr std::int64_t kLargestBoxSide = 16'384;
+    const std::int64_t width = std::int64_t(page.width() / 2) - layout.outer - layout.inner;
+    const std::int64_t height = std::int64_t(page.height()) - layout.top - layout.bottom;
+    bool sensible = width <= kLargestBoxSide && height <= kLargestBoxSide;
+    for (const int distance : {layout.top, layout.bottom, layout.outer, layout.inner,
+                               layout.overhang, layout.text})
+        sensible = sensible && std::abs(std::int64_t(distance)) <= kLargestDistance;
+    if (!sensible)
+        throw AppError(QStringLiteral("Размеры страницы в разделе [Pic] файла %1 не подходят "
+                                      "для экрана %2 × %3: рамка фото вышла бы %4 × %5 "
+                                      "пикселей.")
+                           .arg(settingsFile)
+                           .arg(page.width())
+                           .arg(page.height())
+                           .arg(width)
+                           .arg(height));
 }
 
 // One side's photo, read on the calling thread or another one; errors are kept for the
@@ -135,6 +160,7 @@ bool PageComposer::compose(const PageRequest& request) {
         return false;
     const SettingsSnapshot settings(request.settingsFile);
     const PageLayout layout = readLayout(settings);
+    checkLayoutFitsPage(layout, request.size, request.settingsFile);
     StoredFont storedFont;
     settings.readFont(QStringLiteral("Pic"), QStringLiteral("Font"), storedFont);
     if (page_.size() != request.size || page_.format() != QImage::Format_RGB32)

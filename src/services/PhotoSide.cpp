@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "services/KeyedDrawing.h"
 #include "services/PageGeometry.h"
@@ -13,6 +14,9 @@ PhotoSide::PhotoSide(QImage& box, QSize boxSize) : box_(box), boxSize_(boxSize) 
 bool PhotoSide::begin(QSize size) {
     if (box_.size() != boxSize_ || box_.format() != QImage::Format_RGB32)
         box_ = QImage(boxSize_, QImage::Format_RGB32);
+    // QImage gives a null image rather than throwing when memory runs out.
+    if (box_.isNull())
+        throw std::bad_alloc();
     box_.fill(kFuchsia);
     if (size.width() < 2 || size.height() < 2)
         return false;

@@ -15,8 +15,13 @@
 namespace mrl {
 namespace {
 
+// Our own code beside the errno values: the path names a pipe, a device or a socket.
+constexpr int kNotARegularFile = -1;
+
 QString openFailureReason(int error) {
     switch (error) {
+    case kNotARegularFile:
+        return QStringLiteral("это не обычный файл");
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("такого файла нет");
@@ -39,16 +44,22 @@ QString openFailureReason(int error) {
 
 OpenedPictureFile openPictureFile(const QString& path) {
     const QByteArray name = QFile::encodeName(path);
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a named pipe called like a photo cannot hang the program.
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (descriptor < 0)
         throwOpenFailure(path, errno);
-    // open() accepts a folder for reading; only the first read would fail, less clearly.
+    // open() accepts a folder, a pipe or a device for reading; only regular files are pictures.
     struct stat info {};
-    if (::fstat(descriptor, &info) != 0 || S_ISDIR(info.st_mode)) {
-        const int error = S_ISDIR(info.st_mode) ? EISDIR : errno;
+    if (::fstat(descriptor, &info) != 0) {
+        const int error = errno;
         ::close(descriptor);
         throwOpenFailure(path, error);
     }
+    if (!S_ISREG(info.st_mode)) {
+        ::close(descriptor);
+        throwOpenFailure(path, S_ISDIR(info.st_mode) ? EISDIR : kNotARegularFile);
+    }
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
     return {descriptor, static_cast<std::int64_t>(info.st_size)};
 }
 

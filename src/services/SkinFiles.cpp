@@ -10,16 +10,17 @@ std::array<QString, 5> skinFiles() {
 }
 } // namespace
 
+// A folder named like a skin piece is no piece: it counts as missing.
 bool skinIsComplete(const QString& appDir) {
     for (const QString& file : skinFiles())
-        if (!QFileInfo::exists(appDir + file))
+        if (!QFileInfo(appDir + file).isFile())
             return false;
     return true;
 }
 
 bool skinIsPartlyPresent(const QString& appDir) {
     for (const QString& file : skinFiles())
-        if (QFileInfo::exists(appDir + file))
+        if (QFileInfo(appDir + file).isFile())
             return true;
     return false;
 }

@@ -221,6 +221,24 @@ TEST_F(PageComposerTest, MissingSkinPieceDrawsNothing) {
     QFile::remove(album.file("mrl/21.bmp"));
     EXPECT_FALSE(compose(photo("b.bmp", {100, 100}, kOtherPhoto)));
     EXPECT_EQ(composer.page(), before);
+    album.makeFolder("mrl/21.bmp");
+    EXPECT_FALSE(compose(photo("b.bmp", {100, 100}, kOtherPhoto))) << "a folder is no piece";
+}
+
+TEST_F(PageComposerTest, LayoutsNoScreenCanHoldAreRefusedWithAMessage) {
+    const QString a = photo("a.bmp", {100, 100});
+    for (const char* settings : {"[Pic]\r\nTop=-100000000\r\n", "[Pic]\r\nLef=-2147483648\r\n",
+                                 "[Pic]\r\nCen=-20000\r\n", "[Pic]\r\nNak=2147483647\r\n"}) {
+        album.write("mrl.ini", settings);
+        try {
+            compose(a);
+            ADD_FAILURE() << "no error for " << settings;
+        } catch (const mrl::AppError& error) {
+            EXPECT_TRUE(error.text().contains("mrl.ini")) << error.text().toStdString();
+        }
+    }
+    album.write("mrl.ini", "[Pic]\r\nTop=-300\r\nLef=-37\r\n");
+    EXPECT_TRUE(compose(a)) << "a box somewhat larger than the page is drawn cut";
 }
 
 TEST_F(PageComposerTest, FailuresNameTheProblem) {
@@ -240,7 +258,9 @@ TEST_F(PageComposerTest, FailuresNameTheProblem) {
         {album.file("pic/jpeg.bmp"), "Bitmap image is not valid"},
         {album.file("pic/fake.jpg"), "fake.jpg"},
         {album.file("pic/gone.bmp"), "gone.bmp"},
+        {album.file("pic/pipe.bmp"), "pipe.bmp"}, // a named pipe: refused, not waited on
     };
+    ASSERT_EQ(mkfifo(QFile::encodeName(album.file("pic/pipe.bmp")).constData(), 0644), 0);
     for (const Case& c : cases) {
         try {
             compose(c.path);
