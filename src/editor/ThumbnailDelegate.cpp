@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPersistentModelIndex>
 #include <QTimer>
@@ -16,11 +17,35 @@ namespace {
 constexpr int kThumbnailX = 1;
 constexpr int kLabelX = 34;
 
-void drawUnreadableMark(QPainter& painter, const QRect& box) {
+void drawUnreadableMark(QPainter& painter, const QRect& box, QString& label) {
     painter.fillRect(box, Qt::white);
     painter.setPen(QPen(QColor(200, 0, 0), 2));
     painter.drawLine(box.topLeft() + QPoint(6, 6), box.bottomRight() - QPoint(6, 6));
     painter.drawLine(box.topRight() + QPoint(-6, 6), box.bottomLeft() + QPoint(6, -6));
+    label += QStringLiteral("  (не удалось прочитать)");
+}
+
+// Draws the thumbnail of `path` into `box`. False when the photo and its thumbnail are both
+// gone.
+bool drawThumbnail(QPainter& painter, const QRect& box, const QString& path,
+                   QSet<QString>* undecodable, QString& label) {
+    // A photo that could not be decoded is not tried again while it is there; once it is gone,
+    // the rule for missing photos applies to it as to any other.
+    if (undecodable != nullptr && undecodable->contains(path) && QFileInfo::exists(path)) {
+        drawUnreadableMark(painter, box, label);
+        return true;
+    }
+    const Thumbnail thumbnail = obtainThumbnail(path);
+    const bool unreadable = thumbnail.state == ThumbnailState::Undecodable;
+    if (undecodable != nullptr && unreadable)
+        undecodable->insert(path);
+    else if (undecodable != nullptr)
+        undecodable->remove(path);
+    if (unreadable)
+        drawUnreadableMark(painter, box, label);
+    else
+        painter.drawImage(box.topLeft(), thumbnail.picture);
+    return thumbnail.state != ThumbnailState::PhotoMissing;
 }
 
 } // namespace
@@ -37,23 +62,8 @@ bool DrawThumbnailRow(QPainter& painter, const QAbstractItemView& list, const QM
     painter.fillRect(rect, thumbnailRowColor(index.row(), selected));
     const QString path = index.data(Qt::DisplayRole).toString();
     QString label = path;
-    bool keep = true;
     const QRect box(QPoint(rect.left() + kThumbnailX, rect.top() + 1), kThumbnailSize);
-    if (undecodable != nullptr && undecodable->contains(path)) {
-        drawUnreadableMark(painter, box);
-        label += QStringLiteral("  (не удалось прочитать)");
-    } else {
-        const Thumbnail thumbnail = obtainThumbnail(path);
-        if (thumbnail.state == ThumbnailState::Undecodable) {
-            if (undecodable != nullptr)
-                undecodable->insert(path);
-            drawUnreadableMark(painter, box);
-            label += QStringLiteral("  (не удалось прочитать)");
-        } else {
-            painter.drawImage(box.topLeft(), thumbnail.picture);
-        }
-        keep = thumbnail.state != ThumbnailState::PhotoMissing;
-    }
+    const bool keep = drawThumbnail(painter, box, path, undecodable, label);
     // The label is centred by truncating halves and never shortened: what passes the list's
     // right edge is cut by the view.
     const QFontMetrics metrics(list.font());

@@ -35,7 +35,7 @@ private:
     QAbstractItemView* list_;
     std::function<void(int row)> removeRow_;
     // Photos that could not be decoded: without a thumbnail file they would be decoded again
-    // at every painting of their row.
+    // at every painting of their row. Only checked for still being there.
     mutable QSet<QString> undecodable_;
 };
 

@@ -6,8 +6,10 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListView>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QScreen>
+#include <QShowEvent>
 #include <QSet>
 #include <QStringListModel>
 
@@ -101,8 +103,20 @@ QStringList TfrmAddPic::photos() const {
 
 void TfrmAddPic::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
+    // A restore from minimised is no new opening: the list and its selection stay.
+    if (event->spontaneous())
+        return;
     centreOnScreen();
-    mrl::ui::runHandler(this, [this] { FormActivate(); });
+    // The fill lets pending events run while it searches the photo folder. Queued, it runs
+    // inside the dialog's own loop, so an answer given meanwhile ends that loop; a dialog
+    // closed before its turn comes is not filled.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (isVisible())
+                mrl::ui::runHandler(this, [this] { FormActivate(); });
+        },
+        Qt::QueuedConnection);
 }
 
 void TfrmAddPic::centreOnScreen() {
@@ -115,13 +129,15 @@ void TfrmAddPic::FormActivate() {
     bool extendedSel = false;
     if (SysDocs::ReadSettingBool(kSection, kExtendedSelKey, extendedSel))
         chxExtSel->setChecked(extendedSel);
-    chxExtSelClick();
+    applySelectionMode();
     photos_->setStringList({});
     imgPhoto->clear();
     const QStringList held = frmOptions != nullptr ? frmOptions->items() : QStringList();
     photos_->setStringList(offeredPhotos(held));
     lbxPhotos->selectionModel()->clear();
     lbxPhotos->show();
+    // Stored last: a settings file that cannot be written is reported over a filled list.
+    storeSelectionMode();
 }
 
 void TfrmAddPic::lbxPhotosClick() {
@@ -154,7 +170,15 @@ void TfrmAddPic::btnCancelClick() {
 }
 
 void TfrmAddPic::chxExtSelClick() {
+    applySelectionMode();
+    storeSelectionMode();
+}
+
+void TfrmAddPic::applySelectionMode() {
     lbxPhotos->setSelectionMode(chxExtSel->isChecked() ? QAbstractItemView::MultiSelection
                                                        : QAbstractItemView::ExtendedSelection);
+}
+
+void TfrmAddPic::storeSelectionMode() {
     SysDocs::WriteSettingBool(kSection, kExtendedSelKey, chxExtSel->isChecked());
 }

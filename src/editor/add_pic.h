@@ -51,6 +51,8 @@ private:
     void createControls();
     void connectHandlers();
     void centreOnScreen();
+    void applySelectionMode();
+    void storeSelectionMode();
 
     QStringListModel* photos_ = nullptr;
 };

@@ -80,7 +80,9 @@ void TfrmOptions::tbnSaveClick() {
 }
 
 void TfrmOptions::tbnAddClick() {
-    if (frmAddPic == nullptr)
+    // While the dialog fills its list, events still run: a second click must not open it again
+    // inside its own opening.
+    if (frmAddPic == nullptr || frmAddPic->isVisible())
         return;
     frmAddPic->frmOptions = this;
     frmAddPic->exec();

@@ -24,8 +24,8 @@ QString thumbnailFileNameIn(const QString& photoPath, const QString& appDir,
 QString ThumbnailFileName(const QString& photoPath);
 
 // Creates the cache folder when missing, mode 0700. True only when it is then a real folder
-// (not a symbolic link) of the current user that no one else can open; a folder the user owns
-// with a wider mode is narrowed to 0700.
+// (not a symbolic link) of the current user that no one else can open. A folder the user owns
+// with a wider mode is not used either: others may have put links or files in it.
 bool prepareThumbnailCacheFolder(const QString& folder);
 
 // The photo stretched to 30 x 30 without keeping proportions, with a smooth filter. JPEGs are
@@ -46,7 +46,9 @@ struct Thumbnail {
 };
 
 // The thumbnail of a photo for drawing its row: read from its file when present (whatever
-// the photo's content now), otherwise made, stored and read back.
+// the photo's content now), otherwise made and stored. A file that is not a complete 30 x 30
+// bitmap counts as missing. No symbolic link below the cache folder is followed, and a file
+// is stored complete or not at all (through a temporary file renamed over its name).
 Thumbnail obtainThumbnail(const QString& photoPath);
 
 } // namespace mrl

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -144,12 +145,110 @@ TEST_F(ThumbnailCache, RefusesACacheFolderThatIsALinkOrSomeoneElses) {
         EXPECT_FALSE(QFileInfo::exists(cache + "/a.bmp"));
         ASSERT_EQ(::chown(QFile::encodeName(cache).constData(), 0, 0), 0);
     }
-    // The user's own folder, opened to others, is narrowed and used.
-    ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0777), 0);
+    // The user's own folder, once open to others, may hold what they put there: not used.
+    for (mode_t mode : {0777, 0750, 0701}) {
+        ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), mode), 0);
+        EXPECT_FALSE(mrl::prepareThumbnailCacheFolder(cache)) << std::oct << mode;
+        EXPECT_EQ(mrl::obtainThumbnail(photo).state, mrl::ThumbnailState::CacheUnusable);
+        EXPECT_FALSE(QFileInfo::exists(cache + "/a.bmp"));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0700), 0);
     EXPECT_TRUE(mrl::prepareThumbnailCacheFolder(cache));
-    struct stat info {};
-    ASSERT_EQ(::stat(QFile::encodeName(cache).constData(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u);
+}
+
+// Symbolic links inside the cache folder are never followed: a thumbnail is written inside
+// the folder or not at all.
+TEST_F(ThumbnailCache, NeverWritesThroughALinkInsideTheCache) {
+    const QString photo = album.writePicture("pic/2007/a.jpg", 40, 30, Qt::red);
+    ASSERT_TRUE(mrl::prepareThumbnailCacheFolder(cache));
+    QTemporaryDir outside;
+    const QString target = outside.path() + "/target.bmp";
+    struct Case {
+        const char* what;
+        const char* link; // below the cache folder
+        QString pointsTo;
+        bool targetExists;
+    } cases[] = {
+        {"sub-folder", "2007", outside.path(), false},
+        {"thumbnail to a missing file", "2007/a.bmp", target, false},
+        {"thumbnail to an existing file", "2007/a.bmp", target, true},
+    };
+    for (const Case& c : cases) {
+        QDir(cache).removeRecursively();
+        ASSERT_TRUE(mrl::prepareThumbnailCacheFolder(cache));
+        QDir().mkpath(QFileInfo(cache + "/" + c.link).path());
+        if (c.targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("keep");
+        }
+        ASSERT_TRUE(QFile::link(c.pointsTo, cache + "/" + c.link));
+        mrl::obtainThumbnail(photo);
+        const QStringList left = QDir(outside.path()).entryList(QDir::Files | QDir::Hidden);
+        EXPECT_EQ(left, c.targetExists ? QStringList({"target.bmp"}) : QStringList()) << c.what;
+        if (c.targetExists) {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), "keep") << c.what;
+            ASSERT_TRUE(QFile::remove(target));
+        }
+    }
+    // A link in the thumbnail's place is replaced by a real thumbnail file.
+    EXPECT_FALSE(QFileInfo(cache + "/2007/a.bmp").isSymLink());
+    EXPECT_GT(centre(stored("2007/a.bmp")).red(), 200);
+}
+
+// A thumbnail file cut short (a full disk, a crash) or not made by us is made again.
+TEST_F(ThumbnailCache, DamagedThumbnailFileIsMadeAgain) {
+    const QString photo = album.writePicture("pic/a.jpg", 40, 30, Qt::red);
+    ASSERT_EQ(mrl::obtainThumbnail(photo).state, mrl::ThumbnailState::Ready);
+    QFile made(cache + "/a.bmp");
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray whole = made.readAll();
+    made.close();
+    QByteArray wrongSize;
+    {
+        QImage green(40, 30, QImage::Format_RGB888);
+        green.fill(Qt::green);
+        QBuffer buffer(&wrongSize);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(green.save(&buffer, "BMP"));
+    }
+    struct Case {
+        const char* what;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut in the rows", whole.left(whole.size() / 2)},
+        {"last row short", whole.left(whole.size() - 10)},
+        {"cut in the header", whole.left(20)},
+        {"empty", QByteArray()},
+        {"not a bitmap", "not a bitmap at all"},
+        {"another size", wrongSize},
+    };
+    // Each case changes the photo's colour, which shows whether the thumbnail was made again.
+    bool blue = false;
+    for (const Case& c : cases) {
+        blue = !blue;
+        const QColor colour = blue ? QColor(Qt::blue) : QColor(Qt::red);
+        album.writePicture("pic/a.jpg", 40, 30, colour);
+        QFile damaged(cache + "/a.bmp");
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        damaged.write(c.bytes);
+        damaged.close();
+        const mrl::Thumbnail again = mrl::obtainThumbnail(photo);
+        EXPECT_EQ(again.state, mrl::ThumbnailState::Ready) << c.what;
+        EXPECT_EQ(again.picture.size(), QSize(30, 30)) << c.what;
+        const QImage file = stored("a.bmp");
+        EXPECT_EQ(file.size(), QSize(30, 30)) << c.what;
+        // The centre, and the last pixel of the top row, which is stored last.
+        for (const QImage& shown : {again.picture, file}) {
+            for (const QColor pixel : {centre(shown), shown.pixelColor(29, 0)})
+                EXPECT_GT(blue ? pixel.blue() : pixel.red(), 200) << c.what;
+        }
+        // Written through a temporary file that does not stay behind.
+        EXPECT_EQ(QDir(cache).entryList(QDir::Files | QDir::Hidden), QStringList({"a.bmp"}))
+            << c.what;
+    }
 }
 
 } // namespace

@@ -2,22 +2,29 @@
 // order, and the setting it writes at every opening.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
+
+#include <functional>
 
 #include "editor/FittedPicture.h"
 #include "editor/add_pic.h"
 #include "editor/options.h"
 #include "services/AlbumItems.h"
 #include "support/AlbumFolder.h"
+#include "widget/ModalCatcher.h"
 
 using mrl::test::AlbumFolder;
+using mrl::test::ModalCatcher;
 
 namespace {
 
@@ -140,7 +147,7 @@ TEST_F(AddPictures, EditorAddButtonOpensTheDialogAndDropsItsPreviewAfterwards) {
     // Answers the dialog once it is up.
     QTimer answer;
     QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (!dialog.isVisible())
+        if (!dialog.isVisible() || dialog.lbxPhotos->isHidden() || dialog.photos().isEmpty())
             return;
         answer.stop();
         clickRow(0);
@@ -153,6 +160,100 @@ TEST_F(AddPictures, EditorAddButtonOpensTheDialogAndDropsItsPreviewAfterwards) {
     EXPECT_TRUE(dialog.imgPhoto->picture().isNull());
     ASSERT_EQ(editor.albumItems()->rowCount(), before + 1);
     EXPECT_EQ(editor.items().last(), empty + "|");
+}
+
+// Ends the modal loops of a test that would otherwise wait forever, failing it.
+class HangGuard {
+public:
+    explicit HangGuard(int milliseconds) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [] {
+            ADD_FAILURE() << "a modal loop did not end";
+            QCoreApplication::exit(1);
+        });
+        timer_.start(milliseconds);
+    }
+
+private:
+    QTimer timer_;
+};
+
+TEST_F(AddPictures, AnAnswerDuringTheFillEndsTheDialogAndASecondOpeningWaits) {
+    editor.frmAddPic = &dialog;
+    editor.show();
+    QCoreApplication::processEvents();
+    struct Answer {
+        const char* what;
+        std::function<void()> give;
+        int result;
+    } answers[] = {
+        {"cancel", [&] { dialog.btnCancel->click(); }, QDialog::Rejected},
+        {"close box", [&] { dialog.close(); }, QDialog::Rejected},
+        {"add", [&] { dialog.btnAdd->click(); }, QDialog::Accepted},
+    };
+    for (const Answer& answer : answers) {
+        const QStringList before = editor.items();
+        bool secondReturned = false;
+        bool answered = false;
+        // The photo search lets events run: this one comes while the list is being filled.
+        QTimer duringFill;
+        QObject::connect(&duringFill, &QTimer::timeout, [&] {
+            if (!dialog.isVisible() || !dialog.lbxPhotos->isHidden())
+                return;
+            duringFill.stop();
+            editor.tbnAddClick(); // the add button clicked again
+            secondReturned = true;
+            answer.give();
+            answered = true;
+        });
+        duringFill.start(0);
+        const HangGuard guard(5000);
+        editor.tbnAddClick();
+        EXPECT_TRUE(answered) << answer.what;
+        EXPECT_TRUE(secondReturned) << answer.what;
+        EXPECT_FALSE(dialog.isVisible()) << answer.what;
+        EXPECT_EQ(dialog.result(), answer.result) << answer.what;
+        EXPECT_EQ(editor.items(), before) << answer.what;
+    }
+}
+
+TEST_F(AddPictures, RestoringTheWindowKeepsTheSelection) {
+    dialog.show();
+    QCoreApplication::processEvents();
+    clickRow(1);
+    clickRow(3, Qt::ControlModifier);
+    ASSERT_EQ(selectedRows(), QList<int>({1, 3}));
+    QShowEvent restored; // as the window system sends it when the minimised dialog returns
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(&dialog, &restored); // sendEvent would clear the flag
+    QCoreApplication::processEvents();
+    EXPECT_EQ(selectedRows(), QList<int>({1, 3}));
+    dialog.reject();
+}
+
+TEST_F(AddPictures, UnwritableSettingIsReportedOverAFilledList) {
+    // Without the key, so that the opening has to write it.
+    const QString ini = album.write("mrl.ini", "[Options]\r\n");
+    ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner));
+    editor.albumItems()->setItems({mrl::MakeItem(sub, "")});
+    ModalCatcher catcher;
+    // Looks at the list each time events run while the error is up, before it is answered.
+    bool filledWhenReported = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr)
+            filledWhenReported = dialog.lbxPhotos->isVisible() && dialog.photos().size() == 4;
+    });
+    watch.start(0);
+    dialog.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_TRUE(catcher.texts[0].contains(ini)) << catcher.texts[0].toStdString();
+    EXPECT_TRUE(filledWhenReported);
+    EXPECT_TRUE(dialog.lbxPhotos->isVisible());
+    EXPECT_EQ(dialog.photos(), QStringList({latin, fresh, empty, cyrillic}));
+    EXPECT_EQ(dialog.lbxPhotos->selectionMode(), QAbstractItemView::ExtendedSelection);
+    dialog.reject();
 }
 
 } // namespace

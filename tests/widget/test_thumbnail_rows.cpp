@@ -89,13 +89,21 @@ TEST_F(ThumbnailRows, PhotoGoneWithItsThumbnailLosesItsRowAfterThePaint) {
     EXPECT_EQ(QImage(cache + "/gone.bmp").pixelColor(15, 15), QColor(Qt::white));
 }
 
-TEST_F(ThumbnailRows, UnreadablePhotoKeepsItsRowWithoutAThumbnailFile) {
+TEST_F(ThumbnailRows, UnreadablePhotoKeepsItsRowUntilItIsGone) {
     const QString broken = album.write("pic/broken.jpg", "no picture");
     model.setStringList({broken});
     const QImage image = paint();
     EXPECT_EQ(model.rowCount(), 1);
     EXPECT_FALSE(QFileInfo::exists(cache + "/broken.bmp"));
     EXPECT_EQ(image.pixelColor(3, 3), QColor(Qt::white));
+    paint();
+    EXPECT_EQ(model.rowCount(), 1);
+
+    // Deleted later, it follows the rule of every missing photo without a thumbnail.
+    ASSERT_TRUE(QFile::remove(broken));
+    paint();
+    EXPECT_TRUE(model.stringList().isEmpty());
+    EXPECT_EQ(QImage(cache + "/broken.bmp").pixelColor(15, 15), QColor(Qt::white));
 }
 
 TEST_F(ThumbnailRows, EditorListDropsTheItemOfAVanishedPhoto) {
