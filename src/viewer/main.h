@@ -2,6 +2,7 @@
 // hidden menu that carries the keyboard short-cuts, the wallpaper popup and the slide timer.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -121,6 +122,10 @@ private:
 
     QStringList photoPaths_;
     int CurrentPage = 0;
+    // The photos of the page on screen, left and right ("" for none). After a page that
+    // failed, CurrentPage has moved on while the screen still shows the page before; what
+    // the user points at is what is shown.
+    std::array<QString, 2> shownPhotos_;
     bool stayOnTop_ = false;
     bool quitRequested_ = false;
     QString wallpaperPhotoPath_; // the photo the wallpaper popup was opened for

@@ -11,12 +11,11 @@
 
 namespace {
 
-// The page's photo on `side` (0 left, 1 right), or nothing when the page has none there.
-std::optional<QString> pagePhoto(const QStringList& photos, int currentPage, int side) {
-    const int index = currentPage + side;
-    if (index < 0 || index >= photos.size())
+// The shown page's photo on `side` (0 left, 1 right), or nothing when it has none there.
+std::optional<QString> pagePhoto(const std::array<QString, 2>& shown, int side) {
+    if (side < 0 || side > 1 || shown[side].isEmpty())
         return std::nullopt;
-    return photos.at(index);
+    return shown[side];
 }
 
 } // namespace
@@ -25,14 +24,14 @@ std::optional<QString> TfrmMRL::photoOfHalfAt(QPoint position) const {
     const std::optional<int> side = mrl::pageHalfAt(imgPic->size(), position);
     if (!side)
         return std::nullopt;
-    std::optional<QString> photo = pagePhoto(photoPaths_, CurrentPage, *side);
+    std::optional<QString> photo = pagePhoto(shownPhotos_, *side);
     if (!photo || mrl::isPlaceholderPhoto(*photo))
         return std::nullopt;
     return photo;
 }
 
 void TfrmMRL::enlargePagePhoto(int side) {
-    const std::optional<QString> photo = pagePhoto(photoPaths_, CurrentPage, side);
+    const std::optional<QString> photo = pagePhoto(shownPhotos_, side);
     if (photo && frmFullScr)
         frmFullScr->showPhoto(*photo);
 }

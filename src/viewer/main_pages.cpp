@@ -31,8 +31,10 @@ void TfrmMRL::ComposePage(const QString& leftPath, const QString& rightPath) {
     request.leftPath = leftPath;
     request.rightPath = rightPath;
     request.currentPage = CurrentPage;
-    if (composer_->compose(request))
+    if (composer_->compose(request)) {
         imgPic->setPage(composer_->page());
+        shownPhotos_ = {leftPath, rightPath};
+    }
 }
 
 void TfrmMRL::ShowCurrentPage() {

@@ -30,6 +30,7 @@ void TfrmMRL::FormCreate() {
     }
     applyWindowStyle();
     imgPic->clear();
+    shownPhotos_ = {};
 
     const QString appDir = SysDocs::AppDir();
     if (LaunchedFromCd()) {

@@ -137,6 +137,17 @@ TEST_F(FullScreen, DoubleClickAndRightClickPickThePhotoOfTheirHalf) {
     EXPECT_TRUE(catcher.texts.isEmpty()) << catcher.texts.join('\n').toStdString();
 }
 
+TEST_F(FullScreen, AfterAPageFailsTheCommandsActOnThePageStillShown) {
+    open({QStringLiteral("a.bmp"), QStringLiteral("b.bmp"), QStringLiteral("c.bmp"),
+          QStringLiteral("d.bmp")});
+    album.write(QStringLiteral("pic/c.bmp"), "not a picture");
+    viewer->tbnNext->trigger(); // the error is reported; the first page stays on screen
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_EQ(doubleClickAt(at(0.25, 0.5)), QStringLiteral("a.bmp"));
+    EXPECT_EQ(popupAt(at(0.75, 0.5)), QStringLiteral("b.bmp"));
+    EXPECT_EQ(enlargedBy([&] { viewer->tbnFullRight->trigger(); }), QStringLiteral("b.bmp"));
+}
+
 TEST_F(FullScreen, ThePlaceholderIsEnlargedOnlyByTheButtonsAndShortCuts) {
     open({QStringLiteral("EMPTY.BMP"), QStringLiteral("b.bmp")});
     EXPECT_EQ(doubleClickAt(at(0.25, 0.5)), QString());
