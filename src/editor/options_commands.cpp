@@ -58,8 +58,14 @@ void TfrmOptions::btnFontClick() {
 }
 
 void TfrmOptions::chxStayOnTopClick() {
-    SysDocs::WriteSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"),
-                              chxStayOnTop->isChecked());
+    try {
+        SysDocs::WriteSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"),
+                                  chxStayOnTop->isChecked());
+    } catch (...) {
+        // The box shows what is stored: a setting that could not be written did not change.
+        chxStayOnTop->setChecked(!chxStayOnTop->isChecked());
+        throw;
+    }
 }
 
 void TfrmOptions::sbnSetDTClick() {

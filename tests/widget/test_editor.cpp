@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -262,6 +263,20 @@ TEST_F(Editor, FontAndStayOnTopAreWrittenAtOnceAndLeaveTheMarker) {
     EXPECT_EQ(preset.family(), mrl::toQFont(mrl::StoredFont()).family())
         << "preset with the sample";
     EXPECT_EQ(preset.pixelSize(), mrl::toQFont(mrl::StoredFont()).pixelSize());
+
+    // A settings file that cannot be written: the error is shown, and neither the box nor
+    // the sample claims a change that was not stored.
+    QFile::setPermissions(album.file("mrl.ini"), QFile::ReadOwner);
+    ModalCatcher catcher;
+    {
+        mrl::test::AsOrdinaryUser user;
+        editor.chxStayOnTop->click();
+        chosen.setPointSize(20);
+        editor.btnFont->click();
+    }
+    EXPECT_EQ(catcher.texts.size(), 2);
+    EXPECT_FALSE(editor.chxStayOnTop->isChecked());
+    EXPECT_EQ(editor.sampleFont().size, 14);
 }
 
 TEST_F(Editor, TheDateButtonSetsOnlyTheModificationTimeInTwoSecondSteps) {
