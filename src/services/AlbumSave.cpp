@@ -1,6 +1,8 @@
 // Saving the album list and the autorun description.
 #include "services/AlbumSave.h"
 
+#include <QFile>
+
 #include "platform/AppError.h"
 #include "services/AlbumItems.h"
 
@@ -13,6 +15,18 @@ QString albumCoderText() {
 QString albumContactText() {
     return QStringLiteral(MRL_CONTACT_EMAIL);
 }
+
+namespace {
+
+const char kUtf8Mark[] = "\xEF\xBB\xBF";
+
+// A list saved by a text editor as UTF-8 carries the mark; it keeps its encoding.
+bool startsWithUtf8Mark(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) && file.read(3) == QByteArray(kUtf8Mark);
+}
+
+} // namespace
 
 QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
     if (appDir.isEmpty() || !photoPath.startsWith(appDir))
@@ -27,8 +41,8 @@ QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
     return relative;
 }
 
-IniDocument buildAlbumList(const QString& appDir, const QStringList& items) {
-    IniDocument list;
+IniDocument buildAlbumList(const QString& appDir, const QStringList& items, bool utf8) {
+    IniDocument list = IniDocument::fromBytes(utf8 ? QByteArray(kUtf8Mark) : QByteArray());
     const QString info = QStringLiteral("Info");
     list.setValue(info, QStringLiteral("Program"), kAlbumProgramName);
     list.setValue(info, QStringLiteral("Coder"), albumCoderText());
@@ -50,8 +64,9 @@ IniDocument buildAlbumList(const QString& appDir, const QStringList& items) {
 }
 
 void saveAlbum(const QString& appDir, const QStringList& items) {
+    const QString listPath = appDir + QStringLiteral("mrl.lst");
     // Built whole before anything is written: a failure leaves the old list as it was.
-    buildAlbumList(appDir, items).save(appDir + QStringLiteral("mrl.lst"));
+    buildAlbumList(appDir, items, startsWithUtf8Mark(listPath)).save(listPath);
 
     const QString autorunPath = appDir + QStringLiteral("Autorun.inf");
     IniDocument autorun = IniDocument::load(autorunPath);

@@ -63,6 +63,17 @@ TEST_F(AlbumSave, FileNamesWithABarOrABackslashComeBackAfterASave) {
     EXPECT_EQ(mrl::loadAlbumItems(album.path()), items);
 }
 
+TEST_F(AlbumSave, AUtf8ListWithItsMarkStaysUtf8AndHoldsAnyText) {
+    const QString photo = album.write("pic/中文.jpg", "x");
+    album.write("mrl.lst", "\xEF\xBB\xBF[0]\r\nPath=pic\\中文.jpg\r\n");
+    const QStringList items = {mrl::MakeItem(photo, "Пекин 北京 🐈")};
+    mrl::saveAlbum(album.path(), items);
+    const QByteArray bytes = readAll(listPath());
+    EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF[Info]\r\n")) << bytes.toStdString();
+    EXPECT_TRUE(bytes.contains(QStringLiteral("Path=pic\\中文.jpg\r\nText=Пекин 北京 🐈").toUtf8()));
+    EXPECT_EQ(mrl::loadAlbumItems(album.path()), items);
+}
+
 TEST_F(AlbumSave, AnEmptyAlbumWritesInfoOnlyAndReplacesAnOldList) {
     album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\n[extra]\r\nkey=value\r\n");
     mrl::saveAlbum(album.path(), {});
