@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 namespace mrl {
@@ -14,6 +15,9 @@ public:
     using QWidget::QWidget;
 
     void setPicture(const QImage& picture);
+    // Reads the picture file at `path` and shows it, decoded no larger than this control can
+    // ever show it; returns the picture's own size. Throws as loadPicture does.
+    QSize showPictureFile(const QString& path);
     void clear() { setPicture(QImage()); }
     const QImage& picture() const { return picture_; }
     // Where the picture lands in a control of `area`: fitted, proportional, centred.
@@ -23,6 +27,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QSize largestArea() const;
+
     QImage picture_;
 };
 

@@ -17,7 +17,6 @@
 #include "editor/ThumbnailDelegate.h"
 #include "editor/options.h"
 #include "services/AlbumItems.h"
-#include "services/PictureLoader.h"
 #include "services/SysDocs.h"
 #include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
@@ -147,8 +146,7 @@ void TfrmAddPic::lbxPhotosClick() {
     const QString path = focused.data(Qt::DisplayRole).toString();
     if (!QFileInfo::exists(path))
         return;
-    const QImage picture = mrl::loadPicture(path);
-    imgPhoto->setPicture(picture);
+    const QSize picture = imgPhoto->showPictureFile(path);
     lblSize->setText(QStringLiteral("%1 X %2").arg(picture.width()).arg(picture.height()));
 }
 

@@ -20,7 +20,6 @@
 
 #include "editor/FittedPicture.h"
 #include "services/AlbumItems.h"
-#include "services/PictureLoader.h"
 #include "services/SysDocs.h"
 #include "ui/HandlerGuard.h"
 
@@ -112,7 +111,7 @@ void TfrmOptions::showSelectedRow() {
     dtpDate->setDate(taken.date());
     dtpTime->setTime(taken.time());
     if (QFileInfo(path).isFile())
-        imgPic->setPicture(mrl::loadPicture(path));
+        imgPic->showPictureFile(path);
 }
 
 void TfrmOptions::edtTextChange() {

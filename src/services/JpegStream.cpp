@@ -87,6 +87,9 @@ public:
     // Switches to the smallest DCT scale whose output is at least `atLeast`, with the fast
     // settings: a picture that is shrunk much further afterwards shows no difference.
     QSize scaleDown(QSize atLeast);
+    // Switches to the smallest DCT scale whose output is at least `atLeast` (full size when
+    // none is), keeping the present settings; returns the output size.
+    QSize scaleTo(QSize atLeast);
 
 private:
     template <typename Call> void guarded(Call&& call) {
@@ -147,6 +150,11 @@ QSize JpegDecoder::scaleDown(QSize atLeast) {
     info.dct_method = JDCT_IFAST;
     info.do_fancy_upsampling = FALSE;
     info.do_block_smoothing = FALSE;
+    return scaleTo(atLeast);
+}
+
+QSize JpegDecoder::scaleTo(QSize atLeast) {
+    jpeg_decompress_struct& info = decompressor_.info;
     info.scale_denom = 8;
     for (unsigned int num = 1; num <= 8; ++num) {
         info.scale_num = num;
@@ -231,6 +239,24 @@ QImage decodeJpegScaled(const QString& path, QSize atLeast) {
     decoder.start();
     decoder.deliverRows(sink);
     return sink.take();
+}
+
+ShownPicture decodeJpegToShow(const QString& path, QSize area) {
+    OpenedJpeg opened = openJpeg(path);
+    if (opened.size == 0)
+        return {};
+    JpegDecoder decoder(path, opened.file.get());
+    ShownPicture picture;
+    picture.fullSize = decoder.readHeader();
+    // The accurate settings stay: unlike a thumbnail, the picture is shown at about the size
+    // it is decoded at.
+    const QSize fitted =
+        area.isValid() ? picture.fullSize.scaled(area, Qt::KeepAspectRatio) : picture.fullSize;
+    ImageSink sink(decoder.scaleTo(fitted));
+    decoder.start();
+    decoder.deliverRows(sink);
+    picture.image = sink.take();
+    return picture;
 }
 
 void streamJpeg(const QString& path, PictureRowSink& sink) {

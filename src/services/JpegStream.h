@@ -1,5 +1,5 @@
 // JPEG photos through libjpeg-turbo: full size, RGB, the decoder's most accurate settings,
-// delivered row by row.
+// delivered row by row; or whole and reduced for pictures that are only shown smaller.
 #pragma once
 
 #include <QImage>
@@ -9,6 +9,7 @@
 namespace mrl {
 
 class PictureRowSink;
+struct ShownPicture;
 
 // Streams the JPEG file at `path` into `sink`, as streamPicture describes. Safe to run on
 // several threads at once: each call has its own decoder.
@@ -19,5 +20,8 @@ void streamJpeg(const QString& path, PictureRowSink& sink);
 // settings, as QImage::Format_RGB888; a null image for a 0-byte file. Made for pictures that
 // are shrunk further afterwards. Throws as streamJpeg does.
 QImage decodeJpegScaled(const QString& path, QSize atLeast);
+
+// The JPEG at `path` as loadPictureToShow describes it. Throws as streamJpeg does.
+ShownPicture decodeJpegToShow(const QString& path, QSize area);
 
 } // namespace mrl

@@ -54,4 +54,13 @@ QImage loadPicture(const QString& path) {
     return sink.take();
 }
 
+ShownPicture loadPictureToShow(const QString& path, QSize area) {
+    if (IsJpegFile(path))
+        return decodeJpegToShow(path, area);
+    ShownPicture picture;
+    picture.image = loadPicture(path);
+    picture.fullSize = picture.image.size();
+    return picture;
+}
+
 } // namespace mrl

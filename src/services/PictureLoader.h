@@ -1,6 +1,7 @@
-// Reading photos: JPEG through libjpeg-turbo at full size in 24-bit colour with the best-quality
-// settings, every other file as a Windows bitmap. Pictures can be streamed row by row, so a
-// consumer that only needs some rows never holds the whole photo.
+// Reading photos: JPEG through libjpeg-turbo in 24-bit colour with the best-quality settings,
+// every other file as a Windows bitmap. Pictures can be streamed row by row, so a consumer that
+// only needs some rows never holds the whole photo, and a JPEG that is only shown smaller can be
+// decoded at a reduced size.
 #pragma once
 
 #include <cstdint>
@@ -46,5 +47,19 @@ void streamPicture(const QString& path, PictureRowSink& sink);
 // The whole picture in QImage::Format_RGB888 (a null image for a 0-byte file). Throws as
 // streamPicture does.
 QImage loadPicture(const QString& path);
+
+// A picture decoded for showing, perhaps smaller than the file holds.
+struct ShownPicture {
+    QImage image;         // QImage::Format_RGB888; null for a 0-byte file
+    QSize fullSize{0, 0}; // the picture's own size, as loadPicture would give it
+};
+
+// The picture at `path` for showing fitted into `area` with its proportions kept. A JPEG is
+// decoded at the smallest of the decoder's DCT scales (1/8 to 8/8) whose size is not below the
+// fitted size in either direction, never above full size, with the same accurate settings as
+// loadPicture: once smoothly scaled to the fitted size it looks as a full decoding would, while
+// a 300-megapixel photo takes tens of megabytes instead of most of a gigabyte. A bitmap is read
+// in full. An invalid area (QSize()) asks for full size. Throws as loadPicture does.
+ShownPicture loadPictureToShow(const QString& path, QSize area);
 
 } // namespace mrl

@@ -9,18 +9,18 @@ FullPicture::FullPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void FullPicture::setPhoto(QImage photo) {
+void FullPicture::setPhoto(mrl::ShownPicture photo) {
     photo_ = std::move(photo);
     scaled_ = QImage();
     update();
 }
 
 void FullPicture::clear() {
-    setPhoto(QImage());
+    setPhoto({});
 }
 
 QRect FullPicture::photoRect() const {
-    return mrl::fullScreenPhotoRect(photo_.size(), size());
+    return mrl::fullScreenPhotoRect(photo_.fullSize, size());
 }
 
 void FullPicture::paintEvent(QPaintEvent*) {
@@ -31,7 +31,8 @@ void FullPicture::paintEvent(QPaintEvent*) {
         return;
     // Scaling a large photo smoothly takes a moment: done once, not at every repaint.
     if (scaled_.size() != target.size())
-        scaled_ = photo_.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_ =
+            photo_.image.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     painter.drawImage(target.topLeft(), scaled_);
 }
 

@@ -6,16 +6,21 @@
 #include <QRect>
 #include <QWidget>
 
+#include "services/PictureLoader.h"
+
 class FullPicture : public QWidget {
     Q_OBJECT
 
 public:
     explicit FullPicture(QWidget* parent = nullptr);
 
-    void setPhoto(QImage photo);
+    // The photo as decoded (perhaps reduced) with its own size, which alone decides where it
+    // is drawn.
+    void setPhoto(mrl::ShownPicture photo);
     // Releases the photo; the control shows black only.
     void clear();
-    const QImage& photo() const { return photo_; }
+    const QImage& photo() const { return photo_.image; }
+    QSize photoFullSize() const { return photo_.fullSize; }
     // Where the photo is drawn at the control's present size.
     QRect photoRect() const;
 
@@ -27,6 +32,6 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
-    QImage photo_;
+    mrl::ShownPicture photo_;
     QImage scaled_; // the photo at the size last drawn
 };

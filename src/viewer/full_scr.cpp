@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "services/EnlargedPhoto.h"
+#include "services/FullScreenPhoto.h"
 #include "services/SysDocs.h"
 #include "ui/BusyCursor.h"
 #include "ui/HandlerGuard.h"
@@ -65,14 +65,18 @@ void TfrmFullScr::setStayOnTop(bool stayOnTop) {
 }
 
 void TfrmFullScr::showPhoto(const QString& path) {
-    imgFull->setPhoto(mrl::loadEnlargedPhoto(path));
+    // The view fills the screen, so the photo is decoded no larger than its place there (in
+    // full when there is no screen to measure).
+    const QScreen* screen = this->screen();
+    const QSize screenSize = screen != nullptr ? screen->geometry().size() : QSize();
+    imgFull->setPhoto(mrl::loadFullScreenPhoto(path, screenSize));
     shownPhotoPath_ = path;
     // Modal before it is shown, and shown full screen before the modal loop starts: a window
     // shown by the loop itself comes up in its normal state behind the full-screen viewer.
     setWindowModality(Qt::ApplicationModal);
     // A window that has never been shown has no size yet, and X servers do not map a window
     // of no size: it starts at the screen's size.
-    if (const QScreen* screen = this->screen())
+    if (screen != nullptr)
         setGeometry(screen->geometry());
     showFullScreen();
     activateWindow();

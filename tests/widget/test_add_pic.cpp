@@ -134,6 +134,19 @@ TEST_F(AddPictures, CancelAndAnEmptySelectionAddNothing) {
     EXPECT_FALSE(editor.isModified());
 }
 
+TEST_F(AddPictures, PreviewOfAHugePhotoIsReducedButItsSizeIsTheWholePhotos) {
+    const QString huge = album.writePicture("pic/huge.jpg", 4000, 3000, Qt::darkCyan);
+    dialog.FormActivate();
+    clickRow(dialog.photos().indexOf(huge));
+    EXPECT_EQ(dialog.lblSize->text(), "4000 X 3000");
+    const QImage& preview = dialog.imgPhoto->picture();
+    EXPECT_LT(preview.width(), 4000 / 2);
+    const QRect place = mrl::FittedPicture::fittedRect({4000, 3000}, dialog.imgPhoto->size());
+    EXPECT_GE(preview.width(), place.width());
+    EXPECT_GE(preview.height(), place.height());
+    dialog.reject();
+}
+
 } // namespace
 
 namespace {

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimeEdit>
 
@@ -370,6 +371,25 @@ TEST_F(Editor, AFailedSaveOnYesKeepsTheEditorOpenAndMarked) {
     ASSERT_EQ(catcher.texts.size(), 2); // the question, then the error
     EXPECT_FALSE(QFile::exists(album.file("mrl.lst")));
     editor.ClearModified();
+}
+
+// A huge photo's preview is decoded for the screen, not in full, and stays sharp at any size the
+// preview can take.
+TEST_F(Editor, PreviewOfAHugePhotoIsDecodedForTheScreenOnly) {
+    const QString huge = album.writePicture("pic/huge.jpg", 4000, 3000, Qt::darkCyan);
+    open();
+    click(editor.items().indexOf(huge + "|"));
+    const QImage& preview = editor.imgPic->picture();
+    ASSERT_FALSE(preview.isNull());
+    EXPECT_LT(preview.width(), 4000 / 2);
+    const QSize screen = editor.screen()->size();
+    for (const QSize area : {editor.imgPic->size(), screen}) {
+        const QRect place = mrl::FittedPicture::fittedRect({4000, 3000}, area);
+        EXPECT_GE(preview.width(), place.width());
+        EXPECT_GE(preview.height(), place.height());
+        EXPECT_EQ(mrl::FittedPicture::fittedRect(preview.size(), area).size(), place.size())
+            << "the same place as the whole photo's";
+    }
 }
 
 } // namespace

@@ -6,11 +6,15 @@
 
 #include <QAction>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QMenu>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
+#include "services/FullScreenFit.h"
+#include "services/PictureLoader.h"
 #include "support/AlbumFolder.h"
 #include "viewer/FullPicture.h"
 #include "viewer/full_scr.h"
@@ -118,9 +122,8 @@ TEST_F(FullScreen, DoubleClickAndRightClickPickThePhotoOfTheirHalf) {
     EXPECT_EQ(popupAt(at(0.25, 0.5), Qt::LeftButton), QString()) << "only the right button";
     EXPECT_EQ(popupAt(middleColumn()), QString());
     QCursor::setPos(viewer->imgPic->mapToGlobal(at(0.25, 0.5)));
-    EXPECT_EQ(enlargedBy([&] {
-                  QTest::mouseDClick(viewer->imgPic, Qt::MiddleButton, {}, at(0.25, 0.5));
-              }),
+    EXPECT_EQ(enlargedBy(
+                  [&] { QTest::mouseDClick(viewer->imgPic, Qt::MiddleButton, {}, at(0.25, 0.5)); }),
               QString())
         << "only the left button's double click enlarges";
     EXPECT_EQ(QFileInfo(viewer->wallpaperPhotoPath()).fileName(), QStringLiteral("a.bmp"))
@@ -272,6 +275,59 @@ TEST_F(FullScreen, StaysOnTopAsTheSettingSays) {
     album.write(QStringLiteral("mrl.ini"), "[Options]\r\nStayOnTop=0\r\n");
     TfrmFullScr normal;
     EXPECT_FALSE(normal.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+// The mean difference of two pictures of one size, per colour channel.
+double meanDifference(const QImage& a, const QImage& b) {
+    const QImage x = a.convertToFormat(QImage::Format_RGB888);
+    const QImage y = b.convertToFormat(QImage::Format_RGB888);
+    qint64 sum = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int i = 0; i < x.width() * 3; ++i)
+            sum += std::abs(x.constScanLine(row)[i] - y.constScanLine(row)[i]);
+    return double(sum) / (double(x.width()) * x.height() * 3);
+}
+
+// A photo of bands and a diagonal, so that a photo drawn shifted or stretched shows.
+QImage bandedPhoto(int width, int height) {
+    QImage photo(width, height, QImage::Format_RGB32);
+    QPainter painter(&photo);
+    for (int band = 0; band < 6; ++band)
+        painter.fillRect(QRect(band * width / 6, 0, width / 6 + 1, height),
+                         QColor::fromHsv(band * 55, 180, 90 + band * 25));
+    painter.setPen(QPen(Qt::white, width / 100.0));
+    painter.drawLine(0, 0, width, height);
+    return photo;
+}
+
+// The view of a huge photo holds only what the screen needs, and draws it in the same place and
+// as sharp as from the whole photo.
+TEST_F(FullScreen, AHugePhotoIsPlacedByItsFullSizeAndDrawnAsFromTheWholePhoto) {
+    // Decoded at 1128 x 845 for the offscreen test screen (800 x 800), a size that alone would
+    // be placed a pixel taller: the place must come from the full size.
+    const QSize photoSize(3007, 2251);
+    const QString path = album.file(QStringLiteral("pic/huge.jpg"));
+    QDir().mkpath(album.file(QStringLiteral("pic")));
+    ASSERT_TRUE(bandedPhoto(photoSize.width(), photoSize.height()).save(path, "JPEG", 90));
+    full = std::make_unique<TfrmFullScr>();
+    enlargedBy([&] { full->showPhoto(path); },
+               [&] {
+                   const FullPicture& picture = *full->imgFull;
+                   EXPECT_EQ(picture.photoFullSize(), photoSize);
+                   const QRect place = picture.photoRect();
+                   EXPECT_EQ(place, mrl::fullScreenPhotoRect(photoSize, picture.size()));
+                   EXPECT_NE(place,
+                             mrl::fullScreenPhotoRect(picture.photo().size(), picture.size()));
+                   EXPECT_GE(picture.photo().width(), place.width());
+                   EXPECT_GE(picture.photo().height(), place.height());
+                   EXPECT_LT(picture.photo().width(), photoSize.width() / 2);
+
+                   const QImage drawn = full->imgFull->grab().toImage().copy(place);
+                   const QImage whole = mrl::loadPicture(path).scaled(
+                       place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                   EXPECT_LE(meanDifference(drawn, whole), 2.0);
+               });
+    EXPECT_TRUE(catcher.texts.isEmpty()) << catcher.texts.join('\n').toStdString();
 }
 
 } // namespace
