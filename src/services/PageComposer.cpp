@@ -50,8 +50,8 @@ void checkLayoutFitsPage(const PageLayout& layout, QSize page, const QString& se
     const std::int64_t width = std::int64_t(page.width() / 2) - layout.outer - layout.inner;
     const std::int64_t height = std::int64_t(page.height()) - layout.top - layout.bottom;
     bool sensible = width <= kLargestBoxSide && height <= kLargestBoxSide;
-    for (const int distance : {layout.top, layout.bottom, layout.outer, layout.inner,
-                               layout.overhang, layout.text})
+    for (const int distance :
+         {layout.top, layout.bottom, layout.outer, layout.inner, layout.overhang, layout.text})
         sensible = sensible && std::abs(std::int64_t(distance)) <= kLargestDistance;
     if (!sensible)
         throw AppError(QStringLiteral("Размеры страницы в разделе [Pic] файла %1 не подходят "

@@ -170,8 +170,8 @@ TEST(FindFiles, NamesThatAreNotUtf8AreLeftOut) {
     AlbumFolder album;
     album.write(QStringLiteral("pic/ok.jpg"), "x");
     // "Пляж.jpg" in Windows-1251: text cannot name this file again.
-    const QByteArray foreign = QFile::encodeName(album.file(QStringLiteral("pic/"))) +
-                               QByteArray("\xcf\xeb\xff\xe6.jpg");
+    const QByteArray foreign =
+        QFile::encodeName(album.file(QStringLiteral("pic/"))) + QByteArray("\xcf\xeb\xff\xe6.jpg");
     const int fd = ::open(foreign.constData(), O_CREAT | O_WRONLY, 0644);
     ASSERT_GE(fd, 0);
     ::close(fd);
