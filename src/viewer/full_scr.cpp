@@ -65,10 +65,11 @@ void TfrmFullScr::setStayOnTop(bool stayOnTop) {
 }
 
 void TfrmFullScr::showPhoto(const QString& path) {
-    // The view fills the screen, so the photo is decoded no larger than its place there (in
-    // full when there is no screen to measure).
+    // The view fills the screen, so the photo is decoded no larger than its place there, in
+    // device pixels (in full when there is no screen to measure).
     const QScreen* screen = this->screen();
-    const QSize screenSize = screen != nullptr ? screen->geometry().size() : QSize();
+    const QSize screenSize =
+        screen != nullptr ? screen->geometry().size() * screen->devicePixelRatio() : QSize();
     imgFull->setPhoto(mrl::loadFullScreenPhoto(path, screenSize));
     shownPhotoPath_ = path;
     // Modal before it is shown, and shown full screen before the modal loop starts: a window
