@@ -1,9 +1,11 @@
-// Painting a thumbnail row; the thumbnail itself comes from the services' cache.
+// Painting a thumbnail row; the thumbnail itself comes from the services' cache, or is made
+// in the background when the cache does not have it yet.
 #include "editor/ThumbnailDelegate.h"
 
 #include <utility>
 
 #include <QAbstractItemView>
+#include <QEvent>
 #include <QFileInfo>
 #include <QPainter>
 #include <QPersistentModelIndex>
@@ -25,27 +27,10 @@ void drawUnreadableMark(QPainter& painter, const QRect& box, QString& label) {
     label += QStringLiteral("  (не удалось прочитать)");
 }
 
-// Draws the thumbnail of `path` into `box`. False when the photo and its thumbnail are both
-// gone.
-bool drawThumbnail(QPainter& painter, const QRect& box, const QString& path,
-                   QSet<QString>* undecodable, QString& label) {
-    // A photo that could not be decoded is not tried again while it is there; once it is gone,
-    // the rule for missing photos applies to it as to any other.
-    if (undecodable != nullptr && undecodable->contains(path) && QFileInfo::exists(path)) {
-        drawUnreadableMark(painter, box, label);
-        return true;
-    }
-    const Thumbnail thumbnail = obtainThumbnail(path);
-    const bool unreadable = thumbnail.state == ThumbnailState::Undecodable;
-    if (undecodable != nullptr && unreadable)
-        undecodable->insert(path);
-    else if (undecodable != nullptr)
-        undecodable->remove(path);
-    if (unreadable)
-        drawUnreadableMark(painter, box, label);
-    else
-        painter.drawImage(box.topLeft(), thumbnail.picture);
-    return thumbnail.state != ThumbnailState::PhotoMissing;
+void drawPlaceholder(QPainter& painter, const QRect& box) {
+    painter.setPen(QColor(190, 190, 190));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(box.adjusted(0, 0, -1, -1));
 }
 
 } // namespace
@@ -56,33 +41,98 @@ QColor thumbnailRowColor(int row, bool selected) {
     return row % 2 != 0 ? QColor(238, 248, 251) : QColor(252, 235, 235);
 }
 
-bool DrawThumbnailRow(QPainter& painter, const QAbstractItemView& list, const QModelIndex& index,
-                      const QRect& rect, bool selected, QSet<QString>* undecodable) {
+ThumbnailDelegate::ThumbnailDelegate(QAbstractItemView* list,
+                                     std::function<void(int row)> removeRow)
+    : QStyledItemDelegate(list), list_(list), removeRow_(std::move(removeRow)) {
+    connect(&maker_, &ThumbnailMaker::made, this, &ThumbnailDelegate::takeMade);
+    list_->installEventFilter(this);
+}
+
+bool ThumbnailDelegate::DrawThumbnailRow(QPainter& painter, const QModelIndex& index,
+                                         const QRect& rect, bool selected) const {
     painter.save();
     painter.fillRect(rect, thumbnailRowColor(index.row(), selected));
     const QString path = index.data(Qt::DisplayRole).toString();
     QString label = path;
     const QRect box(QPoint(rect.left() + kThumbnailX, rect.top() + 1), kThumbnailSize);
-    const bool keep = drawThumbnail(painter, box, path, undecodable, label);
+    const bool keep = drawThumbnail(painter, box, path, label);
     // The label is centred by truncating halves and never shortened: what passes the list's
     // right edge is cut by the view.
-    const QFontMetrics metrics(list.font());
+    const QFontMetrics metrics(list_->font());
     const int top = rect.top() + kThumbnailRowHeight / 2 - metrics.height() / 2;
-    painter.setFont(list.font());
+    painter.setFont(list_->font());
     painter.setPen(Qt::black);
     painter.drawText(QPoint(rect.left() + kLabelX, top + metrics.ascent()), label);
     painter.restore();
     return keep;
 }
 
-ThumbnailDelegate::ThumbnailDelegate(QAbstractItemView* list,
-                                     std::function<void(int row)> removeRow)
-    : QStyledItemDelegate(list), list_(list), removeRow_(std::move(removeRow)) {}
+// Draws the thumbnail of `path` into `box`; false when the photo and its thumbnail are both
+// gone. Only reading a small file happens here: decoding the photo is left to the maker.
+bool ThumbnailDelegate::drawThumbnail(QPainter& painter, const QRect& box, const QString& path,
+                                      QString& label) const {
+    // A photo that could not be decoded is not tried again while it is there; once it is gone,
+    // the rule for missing photos applies to it as to any other.
+    if (undecodable_.contains(path) && QFileInfo::exists(path)) {
+        drawUnreadableMark(painter, box, label);
+        return true;
+    }
+    if (vanished_.remove(path)) {
+        painter.fillRect(box, Qt::white); // as the white thumbnail the maker wrote for it
+        return false;
+    }
+    if (const auto kept = unstored_.constFind(path); kept != unstored_.constEnd()) {
+        painter.drawImage(box.topLeft(), *kept);
+        return true;
+    }
+    const ThumbnailPlace place = thumbnailPlace(path);
+    if (const QImage stored = readStoredThumbnail(place); !stored.isNull()) {
+        painter.drawImage(box.topLeft(), stored);
+        return true;
+    }
+    if (!QFileInfo::exists(path)) {
+        // Nothing to decode: the white thumbnail is written at once and the row goes.
+        undecodable_.remove(path);
+        painter.drawImage(box.topLeft(), obtainThumbnailAt(path, place).picture);
+        return false;
+    }
+    drawPlaceholder(painter, box);
+    maker_.request(path);
+    return true;
+}
+
+void ThumbnailDelegate::takeMade(const QString& path, const Thumbnail& thumbnail) {
+    switch (thumbnail.state) {
+    case ThumbnailState::Ready:
+        break; // its file is there now
+    case ThumbnailState::PhotoMissing:
+        vanished_.insert(path);
+        break;
+    case ThumbnailState::Undecodable:
+        undecodable_.insert(path);
+        break;
+    case ThumbnailState::CacheUnusable:
+        unstored_.insert(path, thumbnail.picture);
+        break;
+    }
+    list_->viewport()->update();
+}
+
+bool ThumbnailDelegate::eventFilter(QObject* watched, QEvent* event) {
+    // The list hides with its window: thumbnails asked for then are not wanted any more, and
+    // the viewer may delete the cache folder right after the editor closes.
+    if (watched == list_) {
+        if (event->type() == QEvent::Hide)
+            maker_.dropPending();
+        return false;
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+}
 
 void ThumbnailDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                               const QModelIndex& index) const {
     const bool selected = option.state.testFlag(QStyle::State_Selected);
-    if (!DrawThumbnailRow(*painter, *list_, index, option.rect, selected, &undecodable_))
+    if (!DrawThumbnailRow(*painter, index, option.rect, selected))
         queueRemoval(index);
     if (option.state.testFlag(QStyle::State_HasFocus)) {
         QStyleOptionFocusRect focus;

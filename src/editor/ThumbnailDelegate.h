@@ -5,8 +5,12 @@
 #include <functional>
 
 #include <QColor>
+#include <QHash>
+#include <QImage>
 #include <QSet>
 #include <QStyledItemDelegate>
+
+#include "editor/ThumbnailMaker.h"
 
 class QAbstractItemView;
 
@@ -29,7 +33,23 @@ public:
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
+    // DrawThumbnailRow: paints row `index` into `rect`; the photo path and the label are the
+    // item's display text. A thumbnail that has to be made from its photo is asked of the
+    // maker and shown as an empty frame until it is there. Returns false when the photo and
+    // its thumbnail are both gone.
+    bool DrawThumbnailRow(QPainter& painter, const QModelIndex& index, const QRect& rect,
+                          bool selected) const;
+
+    // The background work, for tests that wait for it or watch it.
+    ThumbnailMaker& maker() const { return maker_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    bool drawThumbnail(QPainter& painter, const QRect& box, const QString& path,
+                       QString& label) const;
+    void takeMade(const QString& path, const Thumbnail& thumbnail);
     void queueRemoval(const QModelIndex& index) const;
 
     QAbstractItemView* list_;
@@ -37,11 +57,12 @@ private:
     // Photos that could not be decoded: without a thumbnail file they would be decoded again
     // at every painting of their row. Only checked for still being there.
     mutable QSet<QString> undecodable_;
+    // Thumbnails made but not stored, because the cache folder cannot be used: without them
+    // every painting would ask for the same photos again.
+    QHash<QString, QImage> unstored_;
+    // Photos found missing by the maker: their rows go at their next painting.
+    mutable QSet<QString> vanished_;
+    mutable ThumbnailMaker maker_;
 };
-
-// DrawThumbnailRow: paints row `index` of `list` into `rect`; the photo path and the label are
-// the item's display text. Returns false when the photo and its thumbnail are both gone.
-bool DrawThumbnailRow(QPainter& painter, const QAbstractItemView& list, const QModelIndex& index,
-                      const QRect& rect, bool selected, QSet<QString>* undecodable = nullptr);
 
 } // namespace mrl

@@ -96,9 +96,9 @@ bool isPlainName(const QString& name) {
 }
 
 // A thumbnail's place below the cache folder: its folders, then its file name.
-QStringList partsBelowCache(const QString& thumbnailFile) {
-    const QStringList parts = thumbnailFile.mid(thumbnailCacheFolder().size())
-                                  .split(QLatin1Char('/'), Qt::SkipEmptyParts);
+QStringList partsBelowCache(const ThumbnailPlace& place) {
+    const QStringList parts =
+        place.file.mid(place.cacheFolder.size()).split(QLatin1Char('/'), Qt::SkipEmptyParts);
     for (const QString& part : parts) {
         if (!isPlainName(part))
             return {};
@@ -255,9 +255,24 @@ QImage makeThumbnail(const QString& photoPath) {
         .convertToFormat(QImage::Format_RGB888);
 }
 
+ThumbnailPlace thumbnailPlace(const QString& photoPath) {
+    return {thumbnailCacheFolder(), ThumbnailFileName(photoPath)};
+}
+
+QImage readStoredThumbnail(const ThumbnailPlace& place) {
+    const Descriptor cache = openCacheFolder(place.cacheFolder);
+    return cache.isOpen() ? readThumbnailFile(cache, partsBelowCache(place)) : QImage();
+}
+
 Thumbnail obtainThumbnail(const QString& photoPath) {
-    const Descriptor cache = openCacheFolder(thumbnailCacheFolder());
-    const QStringList parts = partsBelowCache(ThumbnailFileName(photoPath));
+    return obtainThumbnailAt(photoPath, thumbnailPlace(photoPath));
+}
+
+Thumbnail obtainThumbnailAt(const QString& photoPath, const ThumbnailPlace& place) {
+    // Opened afresh for every photo: a cache folder deleted meanwhile is made again, private,
+    // rather than written through a folder that no longer has a name.
+    const Descriptor cache = openCacheFolder(place.cacheFolder);
+    const QStringList parts = partsBelowCache(place);
     if (cache.isOpen()) {
         const QImage stored = readThumbnailFile(cache, parts);
         if (!stored.isNull())

@@ -45,10 +45,25 @@ struct Thumbnail {
     QString error; // the decoder's message for Undecodable
 };
 
+// Where a photo's thumbnail is kept. The program's folders are read once, on the calling
+// thread, so that the work with the files can then run on any thread.
+struct ThumbnailPlace {
+    QString cacheFolder; // thumbnailCacheFolder()
+    QString file;        // ThumbnailFileName(photo)
+};
+ThumbnailPlace thumbnailPlace(const QString& photoPath);
+
+// The thumbnail file at `place` when it is a complete 30 x 30 bitmap, otherwise a null image.
+// Only reads a small file (creating the cache folder when missing): cheap enough for a paint.
+QImage readStoredThumbnail(const ThumbnailPlace& place);
+
 // The thumbnail of a photo for drawing its row: read from its file when present (whatever
 // the photo's content now), otherwise made and stored. A file that is not a complete 30 x 30
 // bitmap counts as missing. No symbolic link below the cache folder is followed, and a file
 // is stored complete or not at all (through a temporary file renamed over its name).
 Thumbnail obtainThumbnail(const QString& photoPath);
+// The same at a place computed before. Safe on any thread and for several calls at once, also
+// for one photo: every call has its own decoder and writes through its own temporary file.
+Thumbnail obtainThumbnailAt(const QString& photoPath, const ThumbnailPlace& place);
 
 } // namespace mrl

@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -248,6 +252,47 @@ TEST_F(ThumbnailCache, DamagedThumbnailFileIsMadeAgain) {
         // Written through a temporary file that does not stay behind.
         EXPECT_EQ(QDir(cache).entryList(QDir::Files | QDir::Hidden), QStringList({"a.bmp"}))
             << c.what;
+    }
+}
+
+// The editor makes thumbnails on several threads at once, and two lists may ask for the same
+// photo: every call must still read its own photo and store a complete file.
+TEST_F(ThumbnailCache, SeveralThreadsAtOnceEachGetTheirPhotosThumbnail) {
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    QStringList photos;
+    for (int n = 0; n < 4; ++n) {
+        const char* kind = n % 2 == 0 ? "jpg" : "bmp";
+        photos.append(
+            album.writePicture(QString("pic/%1/p.%2").arg(n).arg(kind), 400, 300, colours[n]));
+    }
+    QList<mrl::ThumbnailPlace> places;
+    for (const QString& photo : photos)
+        places.append(mrl::thumbnailPlace(photo));
+    constexpr int kThreads = 8;
+    std::vector<std::vector<mrl::Thumbnail>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int n = 0; n < photos.size(); ++n)
+                results[t].push_back(mrl::obtainThumbnailAt(photos[n], places[n]));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int t = 0; t < kThreads; ++t) {
+        for (int n = 0; n < photos.size(); ++n) {
+            EXPECT_EQ(results[t][n].state, mrl::ThumbnailState::Ready) << t << " " << n;
+            const QColor pixel = centre(results[t][n].picture);
+            EXPECT_LT(std::abs(pixel.red() - colours[n].red()) +
+                          std::abs(pixel.green() - colours[n].green()) +
+                          std::abs(pixel.blue() - colours[n].blue()),
+                      30)
+                << t << " " << n;
+        }
+    }
+    for (int n = 0; n < photos.size(); ++n) {
+        EXPECT_EQ(QDir(cache + QString("/%1").arg(n)).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({"p.bmp"}));
+        EXPECT_EQ(stored(QString("%1/p.bmp").arg(n)).size(), QSize(30, 30));
     }
 }
 

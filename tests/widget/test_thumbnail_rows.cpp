@@ -2,15 +2,21 @@
 // a row whose photo and thumbnail are both gone.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QCoreApplication>
+#include <QMutex>
+#include <QWaitCondition>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListView>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include "editor/ThumbnailDelegate.h"
+#include "editor/ThumbnailMaker.h"
 #include "editor/options.h"
 #include "services/AlbumItems.h"
 #include "support/AlbumFolder.h"
@@ -18,6 +24,46 @@
 using mrl::test::AlbumFolder;
 
 namespace {
+
+// Stands in for the maker's real work and records the order in which jobs start; while shut,
+// every job waits at its start until the test opens the way.
+class WatchedWork {
+public:
+    ~WatchedWork() { open(); }
+
+    void watch(mrl::ThumbnailMaker& maker) {
+        maker.setObtainForTesting([this](const QString& path, const mrl::ThumbnailPlace& place) {
+            pass(path);
+            return mrl::obtainThumbnailAt(path, place);
+        });
+    }
+    void shut() {
+        QMutexLocker lock(&mutex_);
+        shut_ = true;
+    }
+    void open() {
+        QMutexLocker lock(&mutex_);
+        shut_ = false;
+        opened_.wakeAll();
+    }
+    QStringList calls() {
+        QMutexLocker lock(&mutex_);
+        return calls_;
+    }
+
+private:
+    void pass(const QString& path) {
+        QMutexLocker lock(&mutex_);
+        calls_.append(path);
+        while (shut_)
+            opened_.wait(&mutex_);
+    }
+
+    QMutex mutex_;
+    QWaitCondition opened_;
+    bool shut_ = false;
+    QStringList calls_;
+};
 
 class ThumbnailRows : public ::testing::Test {
 protected:
@@ -30,11 +76,19 @@ protected:
         list.setItemDelegate(
             new mrl::ThumbnailDelegate(&list, [this](int row) { model.removeRows(row, 1); }));
         list.resize(300, 200);
+        work.watch(delegate().maker());
     }
-    void TearDown() override { qputenv("TMPDIR", savedTmp_); }
+    void TearDown() override {
+        work.open(); // a failed test must not leave the list's maker waiting at its end
+        qputenv("TMPDIR", savedTmp_);
+    }
 
-    // Paints the list as the screen would and lets queued work run.
-    QImage paint() {
+    mrl::ThumbnailDelegate& delegate() {
+        return *static_cast<mrl::ThumbnailDelegate*>(list.itemDelegate());
+    }
+
+    // Paints the list once as the screen would and lets queued work run.
+    QImage paintOnce() {
         list.show();
         QCoreApplication::processEvents(); // the view lays its rows out once shown
         const QImage image = list.viewport()->grab().toImage();
@@ -42,8 +96,17 @@ protected:
         return image;
     }
 
+    // Paints the list, waits for the thumbnails that painting asked for and paints again: the
+    // image shows them.
+    QImage paint() {
+        paintOnce();
+        EXPECT_TRUE(delegate().maker().waitUntilIdle());
+        return paintOnce();
+    }
+
     AlbumFolder album;
     QString cache;
+    WatchedWork work; // outlives the list, whose maker may still wait for it
     QStringListModel model;
     QListView list;
 
@@ -106,6 +169,61 @@ TEST_F(ThumbnailRows, UnreadablePhotoKeepsItsRowUntilItIsGone) {
     EXPECT_EQ(QImage(cache + "/broken.bmp").pixelColor(15, 15), QColor(Qt::white));
 }
 
+TEST_F(ThumbnailRows, MissingThumbnailsArePlaceholdersUntilMadeInTheBackgroundOnce) {
+    const QString red = album.writePicture("pic/red.jpg", 400, 300, Qt::red);
+    const QString blue = album.writePicture("pic/2007/blue.bmp", 40, 30, Qt::blue);
+    model.setStringList({red, blue});
+    work.shut();
+    // The paint does not wait for the photos: it shows empty frames on the row colours.
+    for (int again = 0; again < 3; ++again) {
+        const QImage image = paintOnce();
+        EXPECT_EQ(image.pixelColor(15, 15), QColor(252, 235, 235));
+        EXPECT_EQ(image.pixelColor(1, 1), QColor(190, 190, 190));
+        EXPECT_EQ(image.pixelColor(15, 32 + 15), QColor(238, 248, 251));
+    }
+    EXPECT_TRUE(delegate().maker().isPending(red));
+    EXPECT_TRUE(delegate().maker().isPending(blue));
+    EXPECT_FALSE(QFileInfo::exists(cache + "/red.bmp"));
+
+    work.open();
+    ASSERT_TRUE(delegate().maker().waitUntilIdle());
+    QCoreApplication::processEvents();
+    const QImage image = paintOnce();
+    EXPECT_GT(image.pixelColor(15, 15).red(), 200);
+    EXPECT_EQ(image.pixelColor(15, 32 + 15), QColor(Qt::blue));
+    EXPECT_TRUE(QFileInfo::exists(cache + "/red.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(cache + "/2007/blue.bmp"));
+    // Three paints asked for each photo; each was made once, and later paints read its file.
+    QStringList calls = work.calls();
+    calls.sort();
+    EXPECT_EQ(calls, QStringList({blue, red}));
+}
+
+TEST_F(ThumbnailRows, ThumbnailThatCannotBeStoredIsMadeOnceAndKeptInMemory) {
+    // A cache folder that others may enter is not used.
+    ASSERT_TRUE(QDir().mkpath(cache));
+    ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0755), 0);
+    const QString red = album.writePicture("pic/red.bmp", 40, 30, Qt::red);
+    model.setStringList({red});
+    for (int again = 0; again < 3; ++again)
+        EXPECT_EQ(paint().pixelColor(15, 15), QColor(Qt::red)) << again;
+    EXPECT_EQ(work.calls(), QStringList({red}));
+    EXPECT_FALSE(QFileInfo::exists(cache + "/red.bmp"));
+}
+
+TEST_F(ThumbnailRows, PhotoThatVanishesWhileItsThumbnailIsMadeLosesItsRow) {
+    const QString kept = album.writePicture("pic/kept.bmp", 40, 30, Qt::red);
+    const QString gone = album.writePicture("pic/gone.bmp", 40, 30, Qt::blue);
+    model.setStringList({kept, gone});
+    work.shut();
+    paintOnce();
+    ASSERT_TRUE(QFile::remove(gone));
+    work.open();
+    paint();
+    EXPECT_EQ(model.stringList(), QStringList({kept}));
+    EXPECT_EQ(QImage(cache + "/gone.bmp").pixelColor(15, 15), QColor(Qt::white));
+}
+
 TEST_F(ThumbnailRows, EditorListDropsTheItemOfAVanishedPhoto) {
     const QString a = album.writePicture("pic/a.bmp", 40, 30, Qt::red);
     TfrmOptions editor;
@@ -117,6 +235,95 @@ TEST_F(ThumbnailRows, EditorListDropsTheItemOfAVanishedPhoto) {
     editor.lbxFiles->viewport()->grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(editor.items(), QStringList({mrl::MakeItem(a, "x")}));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ThumbnailMaker, NewestRequestFirstAndNoPhotoQueuedTwice) {
+    QTemporaryDir temp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    WatchedWork work;
+    mrl::ThumbnailMaker maker;
+    maker.setMaxThreads(1);
+    work.watch(maker);
+    QStringList reported;
+    QObject::connect(&maker, &mrl::ThumbnailMaker::made,
+                     [&](const QString& path, const mrl::Thumbnail&) { reported.append(path); });
+    work.shut();
+    maker.request("/first"); // takes the only thread and holds it
+    while (work.calls().isEmpty())
+        QThread::msleep(1);
+    // B asked for again moves before C; A asked for again while it runs is not queued again.
+    for (const char* path : {"/a", "/b", "/c", "/b", "/first"})
+        maker.request(path);
+    work.open();
+    ASSERT_TRUE(maker.waitUntilIdle());
+    EXPECT_EQ(work.calls(), QStringList({"/first", "/b", "/c", "/a"}));
+    EXPECT_EQ(reported, work.calls());
+    qputenv("TMPDIR", savedTmp);
+}
+
+TEST(ThumbnailMaker, DroppedRequestsAreNotMadeButTheRunningOneFinishes) {
+    QTemporaryDir temp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    WatchedWork work;
+    mrl::ThumbnailMaker maker;
+    maker.setMaxThreads(1);
+    work.watch(maker);
+    work.shut();
+    maker.request("/running");
+    while (work.calls().isEmpty())
+        QThread::msleep(1);
+    maker.request("/a");
+    maker.request("/b");
+    maker.dropPending();
+    EXPECT_TRUE(maker.isPending("/running"));
+    EXPECT_FALSE(maker.isPending("/a"));
+    work.open();
+    ASSERT_TRUE(maker.waitUntilIdle());
+    EXPECT_EQ(work.calls(), QStringList({"/running"}));
+    // Asked for again later, a dropped photo is made.
+    maker.request("/a");
+    ASSERT_TRUE(maker.waitUntilIdle());
+    EXPECT_EQ(work.calls(), QStringList({"/running", "/a"}));
+    qputenv("TMPDIR", savedTmp);
+}
+
+TEST(ThumbnailMaker, ClosingTheEditorDropsTheThumbnailsItAskedFor) {
+    AlbumFolder album;
+    QTemporaryDir temp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QStringList items;
+    for (int n = 0; n < 4; ++n)
+        items.append(mrl::MakeItem(album.writePicture(QString("pic/%1.bmp").arg(n), 40, 30), ""));
+    WatchedWork work;
+    {
+        TfrmOptions editor;
+        auto& maker =
+            static_cast<mrl::ThumbnailDelegate*>(editor.lbxFiles->itemDelegate())->maker();
+        maker.setMaxThreads(1);
+        work.watch(maker);
+        work.shut();
+        editor.show();
+        QCoreApplication::processEvents(); // the album loads once the window is up
+        editor.albumItems()->setItems(items);
+        QCoreApplication::processEvents();
+        editor.lbxFiles->viewport()->grab();
+        while (work.calls().isEmpty())
+            QThread::msleep(1);
+        ASSERT_TRUE(editor.close());
+        work.open();
+        ASSERT_TRUE(maker.waitUntilIdle());
+        // Only the photo that was being made when the editor closed.
+        EXPECT_EQ(work.calls().size(), 1);
+    }
+    EXPECT_EQ(QDir(temp.path() + "/mrl").entryList(QDir::Files).size(), 1);
+    qputenv("TMPDIR", savedTmp);
 }
 
 } // namespace

@@ -1,0 +1,100 @@
+// A newest-first queue of photos, served by a few workers of a pool of the maker's own.
+#include "editor/ThumbnailMaker.h"
+
+#include <iterator>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QMutexLocker>
+#include <QThread>
+
+namespace mrl {
+
+ThumbnailMaker::ThumbnailMaker(QObject* parent) : QObject(parent), obtain_(&obtainThumbnailAt) {
+    pool_.setMaxThreadCount(QThread::idealThreadCount());
+}
+
+ThumbnailMaker::~ThumbnailMaker() {
+    dropPending();
+    // A running job reports to this object: it must end before the object does. Its report,
+    // posted meanwhile, goes with the object.
+    pool_.waitForDone();
+}
+
+void ThumbnailMaker::request(const QString& photoPath) {
+    const bool known = pending_.contains(photoPath);
+    // The program's folders are read here, on the user-interface thread, not by the workers.
+    const ThumbnailPlace place = known ? ThumbnailPlace() : thumbnailPlace(photoPath);
+    QMutexLocker lock(&mutex_);
+    const auto queued = queuedAt_.find(photoPath);
+    if (queued != queuedAt_.end()) {
+        // Asked for again: its row is on screen again, so it goes before the older ones.
+        auto job = queue_.extract(*queued);
+        job.key() = nextOrder_++;
+        *queued = job.key();
+        queue_.insert(std::move(job));
+        return;
+    }
+    if (known)
+        return; // being made right now
+    pending_.insert(photoPath);
+    queuedAt_.insert(photoPath, nextOrder_);
+    queue_.emplace(nextOrder_++, Job{photoPath, place});
+    startWorkerIfIdle();
+}
+
+void ThumbnailMaker::startWorkerIfIdle() {
+    // Called with the mutex held, so a worker that is about to stop for lack of work either
+    // sees the new job or has already counted itself out.
+    if (workers_ >= pool_.maxThreadCount())
+        return;
+    ++workers_;
+    pool_.start([this] { work(); });
+}
+
+void ThumbnailMaker::dropPending() {
+    QMutexLocker lock(&mutex_);
+    for (const auto& [order, job] : queue_)
+        pending_.remove(job.photoPath);
+    queue_.clear();
+    queuedAt_.clear();
+}
+
+std::optional<ThumbnailMaker::Job> ThumbnailMaker::takeNewest() {
+    QMutexLocker lock(&mutex_);
+    if (queue_.empty()) {
+        --workers_;
+        return std::nullopt;
+    }
+    auto newest = queue_.extract(std::prev(queue_.end()));
+    queuedAt_.remove(newest.mapped().photoPath);
+    return std::move(newest.mapped());
+}
+
+void ThumbnailMaker::work() {
+    // Runs on a pool thread: it touches only its job and the queue, and hands the result to
+    // the user-interface thread.
+    while (std::optional<Job> job = takeNewest()) {
+        const Thumbnail thumbnail = obtain_(job->photoPath, job->place);
+        QMetaObject::invokeMethod(
+            this, [this, path = job->photoPath, thumbnail] { deliver(path, thumbnail); },
+            Qt::QueuedConnection);
+    }
+}
+
+void ThumbnailMaker::deliver(const QString& photoPath, const Thumbnail& thumbnail) {
+    pending_.remove(photoPath);
+    emit made(photoPath, thumbnail);
+}
+
+bool ThumbnailMaker::waitUntilIdle(int timeoutMs) {
+    const QDeadlineTimer deadline(timeoutMs);
+    while (!pending_.isEmpty()) {
+        if (deadline.hasExpired() || !pool_.waitForDone(int(deadline.remainingTime())))
+            return false;
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    return true;
+}
+
+} // namespace mrl
