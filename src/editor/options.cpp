@@ -105,9 +105,8 @@ void TfrmOptions::createFilesPanel() {
     lbxFiles->setStatusTip(QStringLiteral("Список фотографий"));
     lbxFiles->setEditTriggers(QAbstractItemView::NoEditTriggers);
     lbxFiles->setStyleSheet(QStringLiteral("QListView::item { height: 32px; }"));
-    // A photo gone together with its thumbnail leaves the list; the selection follows its item.
     lbxFiles->setItemDelegate(
-        new mrl::ThumbnailDelegate(lbxFiles, [this](int row) { items_->remove(row); }));
+        new mrl::ThumbnailDelegate(lbxFiles, [this](int row) { removeVanishedRow(row); }));
     auto* column = new QVBoxLayout(pnlFiles);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -230,6 +229,21 @@ void TfrmOptions::layOut() {
     setMinimumSize(kWidth, kHeight);
     resize(kWidth, kHeight);
     Splitter2->setSizes({kHeight, 192});
+}
+
+void TfrmOptions::removeVanishedRow(int row) {
+    // A photo gone together with its thumbnail leaves the list. When it was the selected one,
+    // nothing stays selected: the caption box would otherwise write into another item.
+    const bool wasSelected = row == selectedRow();
+    selectingInCode_ = true;
+    items_->remove(row);
+    if (wasSelected)
+        lbxFiles->selectionModel()->clear();
+    selectingInCode_ = false;
+    if (wasSelected) {
+        imgPic->clear();
+        edtText->clear();
+    }
 }
 
 void TfrmOptions::connectHandlers() {

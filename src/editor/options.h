@@ -127,6 +127,7 @@ private:
     void showSampleFont();
     // The select-row steps: date, preview and caption of the selected item.
     void showSelectedRow();
+    void removeVanishedRow(int row);
     bool reachesCaptionAsCharacter(const QKeyEvent& key) const;
     void centreOnScreen();
     void installStatusHints();

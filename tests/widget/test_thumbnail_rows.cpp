@@ -10,9 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QListView>
 #include <QStringListModel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
 
 #include "editor/ThumbnailDelegate.h"
@@ -226,15 +228,22 @@ TEST_F(ThumbnailRows, PhotoThatVanishesWhileItsThumbnailIsMadeLosesItsRow) {
 
 TEST_F(ThumbnailRows, EditorListDropsTheItemOfAVanishedPhoto) {
     const QString a = album.writePicture("pic/a.bmp", 40, 30, Qt::red);
+    const QString b = album.writePicture("pic/b.bmp", 40, 30, Qt::blue);
     TfrmOptions editor;
     editor.show();
     QCoreApplication::processEvents(); // the album loads once the window is up
-    editor.albumItems()->setItems(
-        {mrl::MakeItem(a, "x"), mrl::MakeItem(album.file("pic/b.jpg"), "")});
-    QCoreApplication::processEvents();
+    editor.albumItems()->setItems({mrl::MakeItem(a, "x"), mrl::MakeItem(b, "bee")});
+    // The photo that vanishes is the selected one, chosen before its row is first painted.
+    editor.lbxFiles->setCurrentIndex(editor.albumItems()->index(1));
+    ASSERT_EQ(editor.edtText->text(), "bee");
+    QFile::remove(b);
     editor.lbxFiles->viewport()->grab();
     QCoreApplication::processEvents();
     EXPECT_EQ(editor.items(), QStringList({mrl::MakeItem(a, "x")}));
+    EXPECT_EQ(editor.selectedRow(), -1);
+    EXPECT_EQ(editor.edtText->text(), "");
+    QTest::keyClicks(editor.edtText, "!");
+    EXPECT_EQ(editor.items(), QStringList({mrl::MakeItem(a, "x")})) << "no item takes the text";
 }
 
 } // namespace
