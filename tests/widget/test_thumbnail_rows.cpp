@@ -250,21 +250,40 @@ TEST_F(ThumbnailRows, EditorListDropsTheItemOfAVanishedPhoto) {
 
 namespace {
 
-TEST(ThumbnailMaker, NewestRequestFirstAndNoPhotoQueuedTwice) {
+// The maker alone, with a temporary folder of its own and its work watched.
+class ThumbnailMakerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        savedTmp_ = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    }
+    void TearDown() override {
+        work.open(); // a failed test must not leave a maker waiting at its end
+        qputenv("TMPDIR", savedTmp_);
+    }
+    // Gives `maker` one thread and holds it with the job for `path`.
+    void holdOnlyThread(mrl::ThumbnailMaker& maker, const QString& path) {
+        maker.setMaxThreads(1);
+        work.watch(maker);
+        work.shut();
+        maker.request(path);
+        while (work.calls().isEmpty())
+            QThread::msleep(1);
+    }
+
     QTemporaryDir temp;
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    WatchedWork work;
+    WatchedWork work; // outlives the makers, which may still wait for it
+
+private:
+    QByteArray savedTmp_;
+};
+
+TEST_F(ThumbnailMakerTest, NewestRequestFirstAndNoPhotoQueuedTwice) {
     mrl::ThumbnailMaker maker;
-    maker.setMaxThreads(1);
-    work.watch(maker);
     QStringList reported;
     QObject::connect(&maker, &mrl::ThumbnailMaker::made,
                      [&](const QString& path, const mrl::Thumbnail&) { reported.append(path); });
-    work.shut();
-    maker.request("/first"); // takes the only thread and holds it
-    while (work.calls().isEmpty())
-        QThread::msleep(1);
+    holdOnlyThread(maker, "/first");
     // B asked for again moves before C; A asked for again while it runs is not queued again.
     for (const char* path : {"/a", "/b", "/c", "/b", "/first"})
         maker.request(path);
@@ -272,21 +291,11 @@ TEST(ThumbnailMaker, NewestRequestFirstAndNoPhotoQueuedTwice) {
     ASSERT_TRUE(maker.waitUntilIdle());
     EXPECT_EQ(work.calls(), QStringList({"/first", "/b", "/c", "/a"}));
     EXPECT_EQ(reported, work.calls());
-    qputenv("TMPDIR", savedTmp);
 }
 
-TEST(ThumbnailMaker, DroppedRequestsAreNotMadeButTheRunningOneFinishes) {
-    QTemporaryDir temp;
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    WatchedWork work;
+TEST_F(ThumbnailMakerTest, DroppedRequestsAreNotMadeButTheRunningOneFinishes) {
     mrl::ThumbnailMaker maker;
-    maker.setMaxThreads(1);
-    work.watch(maker);
-    work.shut();
-    maker.request("/running");
-    while (work.calls().isEmpty())
-        QThread::msleep(1);
+    holdOnlyThread(maker, "/running");
     maker.request("/a");
     maker.request("/b");
     maker.dropPending();
@@ -299,18 +308,13 @@ TEST(ThumbnailMaker, DroppedRequestsAreNotMadeButTheRunningOneFinishes) {
     maker.request("/a");
     ASSERT_TRUE(maker.waitUntilIdle());
     EXPECT_EQ(work.calls(), QStringList({"/running", "/a"}));
-    qputenv("TMPDIR", savedTmp);
 }
 
-TEST(ThumbnailMaker, ClosingTheEditorDropsTheThumbnailsItAskedFor) {
+TEST_F(ThumbnailMakerTest, ClosingTheEditorDropsTheThumbnailsItAskedFor) {
     AlbumFolder album;
-    QTemporaryDir temp;
-    const QByteArray savedTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(temp.path()));
     QStringList items;
     for (int n = 0; n < 4; ++n)
         items.append(mrl::MakeItem(album.writePicture(QString("pic/%1.bmp").arg(n), 40, 30), ""));
-    WatchedWork work;
     {
         TfrmOptions editor;
         auto& maker =
@@ -332,7 +336,6 @@ TEST(ThumbnailMaker, ClosingTheEditorDropsTheThumbnailsItAskedFor) {
         EXPECT_EQ(work.calls().size(), 1);
     }
     EXPECT_EQ(QDir(temp.path() + "/mrl").entryList(QDir::Files).size(), 1);
-    qputenv("TMPDIR", savedTmp);
 }
 
 } // namespace
