@@ -1,8 +1,6 @@
 // Saving the album list and the autorun description.
 #include "services/AlbumSave.h"
 
-#include <QFile>
-
 #include "platform/AppError.h"
 #include "services/AlbumItems.h"
 
@@ -15,18 +13,6 @@ QString albumCoderText() {
 QString albumContactText() {
     return QStringLiteral(MRL_CONTACT_EMAIL);
 }
-
-namespace {
-
-const char kUtf8Mark[] = "\xEF\xBB\xBF";
-
-// A list saved by a text editor as UTF-8 carries the mark; it keeps its encoding.
-bool startsWithUtf8Mark(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) && file.read(3) == QByteArray(kUtf8Mark);
-}
-
-} // namespace
 
 QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
     if (appDir.isEmpty() || !photoPath.startsWith(appDir))
@@ -42,7 +28,7 @@ QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
 }
 
 IniDocument buildAlbumList(const QString& appDir, const QStringList& items, bool utf8) {
-    IniDocument list = IniDocument::fromBytes(utf8 ? QByteArray(kUtf8Mark) : QByteArray());
+    IniDocument list = utf8 ? IniDocument::emptyUtf8() : IniDocument();
     const QString info = QStringLiteral("Info");
     list.setValue(info, QStringLiteral("Program"), kAlbumProgramName);
     list.setValue(info, QStringLiteral("Coder"), albumCoderText());
@@ -66,7 +52,8 @@ IniDocument buildAlbumList(const QString& appDir, const QStringList& items, bool
 void saveAlbum(const QString& appDir, const QStringList& items) {
     const QString listPath = appDir + QStringLiteral("mrl.lst");
     // Built whole before anything is written: a failure leaves the old list as it was.
-    buildAlbumList(appDir, items, startsWithUtf8Mark(listPath)).save(listPath);
+    // A list saved by a text editor as UTF-8 carries the mark; it keeps its encoding.
+    buildAlbumList(appDir, items, IniDocument::fileHasUtf8Mark(listPath)).save(listPath);
 
     const QString autorunPath = appDir + QStringLiteral("Autorun.inf");
     IniDocument autorun = IniDocument::load(autorunPath);

@@ -2,8 +2,11 @@
 // bytes so that everything not changed is written back exactly as it was read.
 #include "services/IniDocument.h"
 
-#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <vector>
 
 #include <QFile>
@@ -336,6 +339,23 @@ IniDocument IniDocument::fromBytes(const QByteArray& bytes) {
     document.data_ = std::make_shared<Data>();
     document.data_->parse(bytes);
     return document;
+}
+
+IniDocument IniDocument::emptyUtf8() {
+    return fromBytes(QByteArray(kUtf8Mark));
+}
+
+bool IniDocument::fileHasUtf8Mark(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    char head[3] = {};
+    const bool marked = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
+                        ::read(fd, head, sizeof head) == ssize_t(sizeof head) &&
+                        QByteArrayView(head, sizeof head) == QByteArrayView(kUtf8Mark);
+    ::close(fd);
+    return marked;
 }
 
 IniDocument IniDocument::load(const QString& path) {

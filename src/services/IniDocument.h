@@ -19,6 +19,11 @@ public:
     // the text is Windows-1251; a UTF-8 mark makes it UTF-8 (kept on writing).
     static IniDocument load(const QString& path);
     static IniDocument fromBytes(const QByteArray& bytes);
+    // A new, empty document that will be written as UTF-8 with its byte-order mark.
+    static IniDocument emptyUtf8();
+    // Whether the regular file at `path` begins with the UTF-8 byte-order mark; reads only
+    // those bytes and never waits (a named pipe is no such file).
+    static bool fileHasUtf8Mark(const QString& path);
 
     // First section of that name, first key of that name within it; names match ignoring
     // the case of A-Z only. At most 2047 characters; nothing when absent.

@@ -1,8 +1,11 @@
 // Saving the album on real files: the album list's exact bytes, loading it back, the
 // autorun description, and failures that must leave the old list as it was.
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "platform/AppError.h"
@@ -72,6 +75,18 @@ TEST_F(AlbumSave, AUtf8ListWithItsMarkStaysUtf8AndHoldsAnyText) {
     EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBF[Info]\r\n")) << bytes.toStdString();
     EXPECT_TRUE(bytes.contains(QStringLiteral("Path=pic\\中文.jpg\r\nText=Пекин 北京 🐈").toUtf8()));
     EXPECT_EQ(mrl::loadAlbumItems(album.path()), items);
+}
+
+TEST_F(AlbumSave, AListThatIsANamedPipeIsRefusedWithoutWaiting) {
+    const QString photo = album.write("pic/a.jpg", "x");
+    ASSERT_EQ(mkfifo(QFile::encodeName(listPath()).constData(), 0644), 0);
+    try {
+        mrl::saveAlbum(album.path(), {mrl::MakeItem(photo, "")});
+        ADD_FAILURE() << "a pipe was written over";
+    } catch (const mrl::AppError& error) {
+        EXPECT_TRUE(error.text().contains(listPath())) << error.text().toStdString();
+    }
+    EXPECT_FALSE(QFileInfo(listPath()).isFile());
 }
 
 TEST_F(AlbumSave, AnEmptyAlbumWritesInfoOnlyAndReplacesAnOldList) {
