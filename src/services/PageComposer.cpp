@@ -4,8 +4,7 @@
 #include "services/PageComposer.h"
 
 #include <array>
-#include <cstdint>
-#include <cstdlib>
+#include <utility>
 #include <exception>
 #include <thread>
 
@@ -45,23 +44,32 @@ PageLayout readLayout(const SettingsSnapshot& settings) {
 // Hand-edited distances can ask for a photo box larger than any screen (or overflow the
 // arithmetic): refused with a message before a buffer of that size is made.
 void checkLayoutFitsPage(const PageLayout& layout, QSize page, const QString& settingsFile) {
-    constexpr std::int64_t kLargestDistance = 100'000;
-    constexpr std::int64_t kLargestBoxSide = 16'384;
-    const std::int64_t width = std::int64_t(page.width() / 2) - layout.outer - layout.inner;
-    const std::int64_t height = std::int64_t(page.height()) - layout.top - layout.bottom;
-    bool sensible = width <= kLargestBoxSide && height <= kLargestBoxSide;
-    for (const int distance :
-         {layout.top, layout.bottom, layout.outer, layout.inner, layout.overhang, layout.text})
-        sensible = sensible && std::abs(std::int64_t(distance)) <= kLargestDistance;
-    if (!sensible)
+    constexpr int kLargestDistance = 100'000;
+    constexpr int kLargestBoxSide = 16'384;
+    const std::pair<const char*, int> distances[] = {
+        {"Top", layout.top},   {"Bot", layout.bottom},   {"Lef", layout.outer},
+        {"Cen", layout.inner}, {"Nak", layout.overhang}, {"Txt", layout.text}};
+    for (const auto& [key, distance] : distances) {
+        // Checked first, so that the box arithmetic below cannot overflow.
+        if (distance < -kLargestDistance || distance > kLargestDistance)
+            throw AppError(QStringLiteral("Значение %1=%2 в разделе [Pic] файла %3 не годится "
+                                          "для страницы: допустимо от %4 до %5.")
+                               .arg(QLatin1String(key))
+                               .arg(distance)
+                               .arg(settingsFile)
+                               .arg(-kLargestDistance)
+                               .arg(kLargestDistance));
+    }
+    const QSize box = photoBoxSize(page, layout);
+    if (box.width() > kLargestBoxSide || box.height() > kLargestBoxSide)
         throw AppError(QStringLiteral("Размеры страницы в разделе [Pic] файла %1 не подходят "
                                       "для экрана %2 × %3: рамка фото вышла бы %4 × %5 "
                                       "пикселей.")
                            .arg(settingsFile)
                            .arg(page.width())
                            .arg(page.height())
-                           .arg(width)
-                           .arg(height));
+                           .arg(box.width())
+                           .arg(box.height()));
 }
 
 // One side's photo, read on the calling thread or another one; errors are kept for the

@@ -227,14 +227,23 @@ TEST_F(PageComposerTest, MissingSkinPieceDrawsNothing) {
 
 TEST_F(PageComposerTest, LayoutsNoScreenCanHoldAreRefusedWithAMessage) {
     const QString a = photo("a.bmp", {100, 100});
-    for (const char* settings : {"[Pic]\r\nTop=-100000000\r\n", "[Pic]\r\nLef=-2147483648\r\n",
-                                 "[Pic]\r\nCen=-20000\r\n", "[Pic]\r\nNak=2147483647\r\n"}) {
-        album.write("mrl.ini", settings);
+    const struct {
+        const char* settings;
+        const char* named; // what the message points at
+    } cases[] = {
+        {"[Pic]\r\nTop=-100000000\r\n", "Top=-100000000"},
+        {"[Pic]\r\nLef=-2147483648\r\n", "Lef=-2147483648"},
+        {"[Pic]\r\nNak=2147483647\r\n", "Nak=2147483647"},
+        {"[Pic]\r\nTop=-20000\r\n", "20646"}, // the box: 746 + 20000 - 100 high
+    };
+    for (const auto& c : cases) {
+        album.write("mrl.ini", c.settings);
         try {
             compose(a);
-            ADD_FAILURE() << "no error for " << settings;
+            ADD_FAILURE() << "no error for " << c.settings;
         } catch (const mrl::AppError& error) {
-            EXPECT_TRUE(error.text().contains("mrl.ini")) << error.text().toStdString();
+            EXPECT_TRUE(error.text().contains("mrl.ini") && error.text().contains(c.named))
+                << error.text().toStdString();
         }
     }
     album.write("mrl.ini", "[Pic]\r\nTop=-300\r\nLef=-37\r\n");
