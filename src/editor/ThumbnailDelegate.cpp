@@ -77,7 +77,8 @@ bool ThumbnailDelegate::drawThumbnail(QPainter& painter, const QRect& box, const
         drawUnreadableMark(painter, box, label);
         return true;
     }
-    if (vanished_.remove(path)) {
+    // Found gone by the maker; only while it is still gone (it may have been put back).
+    if (vanished_.remove(path) && !QFileInfo::exists(path)) {
         painter.fillRect(box, Qt::white); // as the white thumbnail the maker wrote for it
         return false;
     }
@@ -97,7 +98,7 @@ bool ThumbnailDelegate::drawThumbnail(QPainter& painter, const QRect& box, const
         return false;
     }
     drawPlaceholder(painter, box);
-    maker_.request(path);
+    maker_.request(path, place);
     return true;
 }
 
@@ -119,11 +120,14 @@ void ThumbnailDelegate::takeMade(const QString& path, const Thumbnail& thumbnail
 }
 
 bool ThumbnailDelegate::eventFilter(QObject* watched, QEvent* event) {
-    // The list hides with its window: thumbnails asked for then are not wanted any more, and
-    // the viewer may delete the cache folder right after the editor closes.
+    // The list hides with its window: thumbnails asked for then are not wanted any more (one
+    // being made at that moment still finishes), and what was learnt about photos that went
+    // missing is stale by the next opening.
     if (watched == list_) {
-        if (event->type() == QEvent::Hide)
+        if (event->type() == QEvent::Hide) {
             maker_.dropPending();
+            vanished_.clear();
+        }
         return false;
     }
     return QStyledItemDelegate::eventFilter(watched, event);

@@ -21,12 +21,9 @@ ThumbnailMaker::~ThumbnailMaker() {
     pool_.waitForDone();
 }
 
-void ThumbnailMaker::request(const QString& photoPath) {
-    const bool known = pending_.contains(photoPath);
-    // The program's folders are read here, on the user-interface thread, not by the workers.
-    const ThumbnailPlace place = known ? ThumbnailPlace() : thumbnailPlace(photoPath);
+void ThumbnailMaker::request(const QString& photoPath, const ThumbnailPlace& place) {
     QMutexLocker lock(&mutex_);
-    const auto queued = queuedAt_.find(photoPath);
+    const auto queued = queuedAt_.find(place.file);
     if (queued != queuedAt_.end()) {
         // Asked for again: its row is on screen again, so it goes before the older ones.
         auto job = queue_.extract(*queued);
@@ -35,10 +32,10 @@ void ThumbnailMaker::request(const QString& photoPath) {
         queue_.insert(std::move(job));
         return;
     }
-    if (known)
+    if (pending_.contains(place.file))
         return; // being made right now
-    pending_.insert(photoPath);
-    queuedAt_.insert(photoPath, nextOrder_);
+    pending_.insert(place.file);
+    queuedAt_.insert(place.file, nextOrder_);
     queue_.emplace(nextOrder_++, Job{photoPath, place});
     startWorkerIfIdle();
 }
@@ -55,7 +52,7 @@ void ThumbnailMaker::startWorkerIfIdle() {
 void ThumbnailMaker::dropPending() {
     QMutexLocker lock(&mutex_);
     for (const auto& [order, job] : queue_)
-        pending_.remove(job.photoPath);
+        pending_.remove(job.place.file);
     queue_.clear();
     queuedAt_.clear();
 }
@@ -67,7 +64,7 @@ std::optional<ThumbnailMaker::Job> ThumbnailMaker::takeNewest() {
         return std::nullopt;
     }
     auto newest = queue_.extract(std::prev(queue_.end()));
-    queuedAt_.remove(newest.mapped().photoPath);
+    queuedAt_.remove(newest.mapped().place.file);
     return std::move(newest.mapped());
 }
 
@@ -77,14 +74,14 @@ void ThumbnailMaker::work() {
     while (std::optional<Job> job = takeNewest()) {
         const Thumbnail thumbnail = obtain_(job->photoPath, job->place);
         QMetaObject::invokeMethod(
-            this, [this, path = job->photoPath, thumbnail] { deliver(path, thumbnail); },
+            this, [this, done = *job, thumbnail] { deliver(done, thumbnail); },
             Qt::QueuedConnection);
     }
 }
 
-void ThumbnailMaker::deliver(const QString& photoPath, const Thumbnail& thumbnail) {
-    pending_.remove(photoPath);
-    emit made(photoPath, thumbnail);
+void ThumbnailMaker::deliver(const Job& job, const Thumbnail& thumbnail) {
+    pending_.remove(job.place.file);
+    emit made(job.photoPath, thumbnail);
 }
 
 bool ThumbnailMaker::waitUntilIdle(int timeoutMs) {

@@ -29,11 +29,16 @@ public:
     // Drops what has not started and waits for what has.
     ~ThumbnailMaker() override;
 
-    // Asks for the thumbnail of `photoPath` to be made and stored; `made` reports it. The
-    // newest request is served first, since it comes from rows the user looks at now. A photo
-    // already asked for is not queued twice: it only moves to the front.
-    void request(const QString& photoPath);
-    bool isPending(const QString& photoPath) const { return pending_.contains(photoPath); }
+    // Asks for the thumbnail of `photoPath` (whose thumbnail file is `place`) to be made and
+    // stored; `made` reports it. The newest request is served first, since it comes from rows
+    // the user looks at now. A thumbnail file already asked for is not queued twice: it only
+    // moves to the front, and the photo asked for first makes it (a.jpg and a.bmp of one
+    // folder share a file).
+    void request(const QString& photoPath, const ThumbnailPlace& place);
+    void request(const QString& photoPath) { request(photoPath, thumbnailPlace(photoPath)); }
+    bool isPending(const QString& photoPath) const {
+        return pending_.contains(thumbnailPlace(photoPath).file);
+    }
     // Forgets the requests that have not started; running ones finish and are reported.
     void dropPending();
     // Waits until every request is made and reported (or `timeoutMs` passes); false on time out.
@@ -57,17 +62,18 @@ private:
     void startWorkerIfIdle();
     std::optional<Job> takeNewest();
     void work();
-    void deliver(const QString& photoPath, const Thumbnail& thumbnail);
+    void deliver(const Job& job, const Thumbnail& thumbnail);
 
     QThreadPool pool_;
     Obtain obtain_;
-    // User-interface thread only: asked for and not reported yet, queued or running.
+    // User-interface thread only: thumbnail files asked for and not reported yet, queued or
+    // running.
     QSet<QString> pending_;
 
     // Shared with the workers.
     QMutex mutex_;
-    std::map<quint64, Job> queue_; // by the order of the requests: the newest is the last
-    QHash<QString, quint64> queuedAt_;
+    std::map<quint64, Job> queue_;     // by the order of the requests: the newest is the last
+    QHash<QString, quint64> queuedAt_; // thumbnail file -> its place in the queue
     quint64 nextOrder_ = 0;
     int workers_ = 0;
 };

@@ -226,6 +226,19 @@ TEST_F(ThumbnailRows, PhotoThatVanishesWhileItsThumbnailIsMadeLosesItsRow) {
     EXPECT_EQ(QImage(cache + "/gone.bmp").pixelColor(15, 15), QColor(Qt::white));
 }
 
+TEST_F(ThumbnailRows, APhotoPutBackBeforeItsRowIsPaintedAgainKeepsItsRow) {
+    const QString back = album.writePicture("pic/back.bmp", 40, 30, Qt::blue);
+    model.setStringList({back});
+    work.shut();
+    paintOnce();
+    ASSERT_TRUE(QFile::remove(back));
+    work.open();
+    ASSERT_TRUE(delegate().maker().waitUntilIdle()); // the maker found it gone
+    album.writePicture("pic/back.bmp", 40, 30, Qt::blue);
+    paint();
+    EXPECT_EQ(model.stringList(), QStringList({back}));
+}
+
 TEST_F(ThumbnailRows, EditorListDropsTheItemOfAVanishedPhoto) {
     const QString a = album.writePicture("pic/a.bmp", 40, 30, Qt::red);
     const QString b = album.writePicture("pic/b.bmp", 40, 30, Qt::blue);
@@ -308,6 +321,21 @@ TEST_F(ThumbnailMakerTest, DroppedRequestsAreNotMadeButTheRunningOneFinishes) {
     maker.request("/a");
     ASSERT_TRUE(maker.waitUntilIdle());
     EXPECT_EQ(work.calls(), QStringList({"/running", "/a"}));
+}
+
+TEST_F(ThumbnailMakerTest, PhotosSharingAThumbnailFileAreMadeOnceByTheFirstAskedFor) {
+    AlbumFolder album;
+    const QString jpg = album.writePicture("pic/a.jpg", 40, 30, Qt::red);
+    const QString bmp = album.writePicture("pic/a.bmp", 40, 30, Qt::blue);
+    mrl::ThumbnailMaker maker;
+    holdOnlyThread(maker, "/first");
+    maker.request(jpg);
+    maker.request(bmp); // newer, but its thumbnail file is already asked for
+    work.open();
+    ASSERT_TRUE(maker.waitUntilIdle());
+    EXPECT_EQ(work.calls(), QStringList({"/first", jpg}));
+    const QColor made = QImage(temp.path() + "/mrl/a.bmp").pixelColor(15, 15);
+    EXPECT_TRUE(made.red() > 200 && made.blue() < 60) << made.name().toStdString();
 }
 
 TEST_F(ThumbnailMakerTest, ClosingTheEditorDropsTheThumbnailsItAskedFor) {
