@@ -23,13 +23,27 @@ bool isPlaceholderPhoto(const QString& path) {
     return SysDocs::LowerCaseRu(QFileInfo(path).fileName()) == QLatin1String("empty.bmp");
 }
 
-QImage loadEnlargedPhoto(const QString& path) {
+namespace {
+
+// Only JPEGs and bitmaps are enlarged; anything else is refused by its extension.
+void checkEnlargeableExtension(const QString& path) {
     const QString fileName = QFileInfo(path).fileName();
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1);
     if (!IsJpegFile(path) && SysDocs::LowerCaseRu(extension) != QLatin1String("bmp"))
         throw AppError(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
+}
+
+} // namespace
+
+QImage loadEnlargedPhoto(const QString& path) {
+    checkEnlargeableExtension(path);
     return loadPicture(path);
+}
+
+ShownPicture loadFullScreenPhoto(const QString& path, QSize screen) {
+    checkEnlargeableExtension(path);
+    return loadPictureToShow(path, screen);
 }
 
 } // namespace mrl

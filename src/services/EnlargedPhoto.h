@@ -9,6 +9,8 @@
 #include <QSize>
 #include <QString>
 
+#include "services/PictureLoader.h"
+
 namespace mrl {
 
 // 0 for the left half (0 < x < W div 2), 1 for the right half (W div 2 < x < W), both with
@@ -22,5 +24,10 @@ bool isPlaceholderPhoto(const QString& path);
 // Throws AppError "Unknown picture file extension (.ext)" for any other extension, and the
 // picture loader's errors (missing file, damaged picture, more than 300 megapixels).
 QImage loadEnlargedPhoto(const QString& path);
+
+// The same photo for a full-screen view on a screen of `screen`, with the same checks and
+// errors, but a JPEG decoded only as large as its place on that screen needs (see
+// loadPictureToShow). The place itself is computed from fullSize, as for the whole photo.
+ShownPicture loadFullScreenPhoto(const QString& path, QSize screen);
 
 } // namespace mrl

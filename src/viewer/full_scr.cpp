@@ -6,7 +6,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "services/FullScreenPhoto.h"
+#include "services/EnlargedPhoto.h"
 #include "services/SysDocs.h"
 #include "ui/BusyCursor.h"
 #include "ui/HandlerGuard.h"

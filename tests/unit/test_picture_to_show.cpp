@@ -11,7 +11,6 @@
 #include "picture_test_files.h"
 #include "platform/AppError.h"
 #include "services/EnlargedPhoto.h"
-#include "services/FullScreenPhoto.h"
 #include "services/PictureLoader.h"
 #include "support/AlbumFolder.h"
 
