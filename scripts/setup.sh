@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     # build
-    cmake g++ make pkg-config
+    cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
     libgtest-dev libbenchmark-dev
     # run: the X11 platform plugin and the faces the program asks for

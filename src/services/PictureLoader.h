@@ -10,11 +10,9 @@
 #include <QSize>
 #include <QString>
 
-namespace mrl {
+#include "services/DecodeBudget.h"
 
-// Pictures with more pixels than this are refused before any large allocation: a 24-bit
-// picture of 300 megapixels already needs 900 MB.
-inline constexpr std::int64_t kMaxPicturePixels = 300'000'000;
+namespace mrl {
 
 // True when the path's extension (from the last "." of the file name), lowered with
 // LowerCaseRu, is ".jpg" or ".jpeg".

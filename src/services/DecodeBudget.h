@@ -1,0 +1,35 @@
+// What decoding one picture file may cost, so that a file of a few bytes can never demand
+// gigabytes or minutes. Every decoder follows it: the page, the full-screen view, thumbnails,
+// the previews and the wallpaper bitmap.
+//
+// A picture file of N bytes may cost
+//   - memory: the rows its caller keeps (bounded by the box the caller shows it in, or by
+//     kMaxPicturePixels for a full-size load) plus at most
+//     kDecoderBaseMemoryBytes + kDecoderMemoryPerFileByte * N of the decoder's own working
+//     memory (a progressive JPEG's coefficients, a compressed bitmap's row index);
+//   - time: work proportional to its declared pixels times the passes over them, where a
+//     progressive JPEG makes at most kMaxJpegScans passes and a compressed bitmap is decoded
+//     only as far as its data goes.
+// A file that would need more is refused with the usual clear message before the memory is
+// taken.
+#pragma once
+
+#include <cstdint>
+
+namespace mrl {
+
+// Declared size: 300 megapixels, already 900 MB as 24-bit rows.
+inline constexpr std::int64_t kMaxPicturePixels = 300'000'000;
+
+// A decoder's working memory beyond the rows it hands out.
+inline constexpr std::int64_t kDecoderBaseMemoryBytes = 256LL << 20;
+inline constexpr std::int64_t kDecoderMemoryPerFileByte = 64;
+
+inline constexpr std::int64_t decoderMemoryBudget(std::int64_t fileBytes) {
+    return kDecoderBaseMemoryBytes + kDecoderMemoryPerFileByte * fileBytes;
+}
+
+// Real encoders write about ten scans; a hundred is far above any of them.
+inline constexpr int kMaxJpegScans = 100;
+
+} // namespace mrl
