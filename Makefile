@@ -10,19 +10,26 @@ all: build
 setup:
 	@scripts/setup.sh
 
+# The program and what its demo album needs; tests and benchmarks only when asked for.
 build: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS)
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRL_BUILD_TESTS=OFF -DMRL_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS) --target mrl.bin skin mrl_make_demo_album
 
 # Assembles the demo album in $(BUILD)/demo and starts the viewer on it; without a display
 # it runs under Xvfb and saves a screenshot to $(BUILD)/demo-screenshot.png.
 run: build
 	@scripts/run-demo.sh $(BUILD)
 
-test: build
+test:
+	@scripts/setup.sh --test
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRL_BUILD_TESTS=ON >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
 	@ctest --test-dir $(BUILD) --output-on-failure -j$(JOBS)
 
-bench: build
+bench:
+	@scripts/setup.sh --bench
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRL_BUILD_BENCH=ON >/dev/null
+	@cmake --build $(BUILD) -j$(JOBS)
 	@scripts/bench.sh $(BUILD)
 
 # libFuzzer targets (clang) for the INI layer and the font codec, a minute each.

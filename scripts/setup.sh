@@ -1,25 +1,41 @@
 #!/usr/bin/env bash
-# Installs what building, running and testing the program need on Debian or Ubuntu.
-# One apt-get call for whatever is missing; nothing when everything is there.
+# Installs what the project needs on Debian or Ubuntu, one apt-get call for whatever is
+# missing and nothing when everything is there.
+# Usage: scripts/setup.sh [--test] [--bench] [PACKAGE...]
+# Without a flag: what building the program and running its demo album need. --test adds the
+# test tools, --bench the benchmark tools; further names are installed as well.
 set -euo pipefail
 
-packages=(
+run_packages=(
     # build
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev
-    libgtest-dev libbenchmark-dev
-    # run: the X11 platform plugin and the faces the program asks for
-    qt6-qpa-plugins fonts-liberation2 fonts-comfortaa fonts-dejavu-core
-    # end-to-end tests and the headless demo
-    xvfb xauth openbox xdotool x11-utils imagemagick
+    # run: the X11 platform plugin, the faces the program asks for, Qt's Russian texts
+    qt6-qpa-plugins fonts-liberation2 fonts-comfortaa fonts-dejavu-core qt6-translations-l10n
+    # the headless demo: a private X server with a window manager, and its screenshot
+    xvfb openbox xdotool x11-utils imagemagick
+)
+test_packages=(
+    libgtest-dev xauth
     # the desktop wallpaper: the settings tools of each desktop, tested on a private bus
     dbus dbus-daemon libglib2.0-bin dconf-gsettings-backend dconf-service
     gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data
     xfconf libxfconf-0-3 hsetroot
-    # benchmarks: the thumbnail maker the thumbnail cache is measured against
+)
+bench_packages=(
+    libbenchmark-dev time
+    # the thumbnail maker the thumbnail cache is measured against
     libvips-tools
 )
-packages+=("$@")
+
+packages=("${run_packages[@]}")
+for argument in "$@"; do
+    case "$argument" in
+    --test) packages+=("${test_packages[@]}") ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    *) packages+=("$argument") ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

@@ -6,6 +6,7 @@
 #include "editor/options.h"
 #include "forms/ProgramIcon.h"
 #include "services/FontSubstitutes.h"
+#include "ui/QtTranslations.h"
 #include "viewer/full_scr.h"
 #include "viewer/main.h"
 
@@ -14,6 +15,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("mrl"));
     QApplication::setWindowIcon(mrl::forms::albumIcon());
     mrl::registerFontSubstitutes();
+    mrl::ui::installQtTranslations(app);
 
     // The windows, each made once, in this order; the viewer's start-up runs before the others
     // exist.

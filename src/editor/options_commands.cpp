@@ -17,6 +17,7 @@
 #include "services/NewGraph.h"
 #include "services/SysDocs.h"
 #include "ui/BusyCursor.h"
+#include "ui/Messages.h"
 
 namespace {
 
@@ -102,9 +103,9 @@ void TfrmOptions::tbnCloseClick() {
 bool TfrmOptions::FormCloseQuery() {
     if (!isModified())
         return true;
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
-                         QStringLiteral("Список был изменен.\nВы хотите его сохранить?"),
-                         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    mrl::ui::ConfirmationBox question(
+        this, QStringLiteral("Список был изменен.\nВы хотите его сохранить?"),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::Cancel);
     switch (question.exec()) {

@@ -35,10 +35,11 @@ bool TfrmMRL::FormCloseQuery() {
     // folder (or a link) of that name in a shared /tmp is not ours to offer.
     if (!mrl::isOwnFolder(thumbnails))
         return true;
-    QMessageBox question(QMessageBox::Question, QStringLiteral("Confirm"),
-                         QStringLiteral("В директории ") + thumbnails +
-                             QStringLiteral("/ остались эскизы.\nВы хотите их удалить?"),
-                         QMessageBox::Yes | QMessageBox::No, this);
+    mrl::ui::ConfirmationBox question(
+        this,
+        QStringLiteral("В директории ") + thumbnails +
+            QStringLiteral("/ остались эскизы.\nВы хотите их удалить?"),
+        QMessageBox::Yes | QMessageBox::No);
     question.setDefaultButton(QMessageBox::Yes);
     question.setEscapeButton(QMessageBox::No);
     // Closing goes on whatever stayed behind; the user hears what did.

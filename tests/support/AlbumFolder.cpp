@@ -20,9 +20,13 @@ AlbumFolder::AlbumFolder() {
     setProgramFilePathForTesting(path() + QStringLiteral("mrl.bin"));
 }
 
-AlbumFolder::~AlbumFolder() { setProgramFilePathForTesting(QString()); }
+AlbumFolder::~AlbumFolder() {
+    setProgramFilePathForTesting(QString());
+}
 
-QString AlbumFolder::path() const { return dir_.path() + QLatin1Char('/'); }
+QString AlbumFolder::path() const {
+    return dir_.path() + QLatin1Char('/');
+}
 
 QString AlbumFolder::write(const QString& relative, const QByteArray& bytes) const {
     const QString target = file(relative);
@@ -40,9 +44,8 @@ QString AlbumFolder::writePicture(const QString& relative, int width, int height
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(color);
     const QString suffix = QFileInfo(target).suffix().toLower();
-    const char* format = (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg"))
-                             ? "JPEG"
-                             : "BMP";
+    const char* format =
+        (suffix == QLatin1String("jpg") || suffix == QLatin1String("jpeg")) ? "JPEG" : "BMP";
     if (!image.save(target, format))
         qFatal("cannot write test picture %s", qPrintable(target));
     return target;
@@ -54,16 +57,25 @@ void AlbumFolder::writeSkin() const {
         writePicture(QStringLiteral("mrl/%1.bmp").arg(QLatin1String(name)), 8, 8, Qt::darkRed);
 }
 
-void AlbumFolder::makeFolder(const QString& relative) const { QDir().mkpath(file(relative)); }
+void AlbumFolder::makeFolder(const QString& relative) const {
+    QDir().mkpath(file(relative));
+}
 
-namespace {
-constexpr uid_t kNobody = 65534;
+bool runsAsRoot() {
+    return geteuid() == 0;
+}
+
+void giveToOrdinaryUser(const QString& path) {
+    if (!runsAsRoot())
+        return;
+    if (lchown(QFile::encodeName(path).constData(), kOrdinaryUserId, kOrdinaryUserId) != 0)
+        qFatal("cannot hand %s to an ordinary user", qPrintable(path));
 }
 
 AsOrdinaryUser::AsOrdinaryUser() {
-    if (geteuid() != 0)
+    if (!runsAsRoot())
         return;
-    if (setegid(kNobody) != 0 || seteuid(kNobody) != 0)
+    if (setegid(kOrdinaryUserId) != 0 || seteuid(kOrdinaryUserId) != 0)
         qFatal("cannot drop privileges for the test");
     switched_ = true;
 }

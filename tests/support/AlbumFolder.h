@@ -2,12 +2,17 @@
 // folder of the running program file, with helpers to put files into it.
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QColor>
 #include <QString>
 #include <QTemporaryDir>
 
 namespace mrl::test {
+
+// The user AsOrdinaryUser becomes when the tests run as root ("nobody").
+inline constexpr uid_t kOrdinaryUserId = 65534;
 
 class AlbumFolder {
 public:
@@ -32,6 +37,13 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// True when the tests run as root: only root may hand a file to another user.
+bool runsAsRoot();
+
+// As root, hands `path` to the ordinary user that AsOrdinaryUser becomes. As an ordinary
+// user the file already is that user's own, so nothing needs to change.
+void giveToOrdinaryUser(const QString& path);
 
 // Drops root's privileges for its lifetime, so permission checks bite as they do for a
 // user; does nothing when the tests already run as an ordinary user.

@@ -23,8 +23,6 @@ using mrl::IniDocument;
 using mrl::test::AlbumFolder;
 using mrl::test::AsOrdinaryUser;
 
-constexpr uid_t kNobody = 65534;
-
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
@@ -70,17 +68,18 @@ TEST(IniFile, ReplacesTheFileKeepingOwnerAndMode) {
     AlbumFolder album;
     const QString path = album.write("mrl.ini", "; mine\r\n[Pic]\r\nTop=1\r\n");
     setMode(path, 0640);
-    ASSERT_EQ(chown(QFile::encodeName(path).constData(), kNobody, kNobody), 0);
-    const ino_t oldInode = fileStatus(path).st_ino;
+    // As root the file goes to another user, whom the new file must keep.
+    mrl::test::giveToOrdinaryUser(path);
+    const struct stat before = fileStatus(path);
 
     mrl::writeIniValue(path, u("Pic"), u("Top"), u("2"));
 
     EXPECT_EQ(readBytes(path), QByteArray("; mine\r\n[Pic]\r\nTop=2\r\n"));
     const struct stat status = fileStatus(path);
-    EXPECT_NE(status.st_ino, oldInode) << "written in place instead of replaced";
+    EXPECT_NE(status.st_ino, before.st_ino) << "written in place instead of replaced";
     EXPECT_EQ(status.st_mode & 07777, 0640u);
-    EXPECT_EQ(status.st_uid, kNobody);
-    EXPECT_EQ(status.st_gid, kNobody);
+    EXPECT_EQ(status.st_uid, before.st_uid);
+    EXPECT_EQ(status.st_gid, before.st_gid);
     EXPECT_EQ(QDir(album.path()).entryList(QDir::Files), QStringList({u("mrl.ini")}));
 }
 
@@ -121,18 +120,22 @@ TEST(IniFile, RefusesToReplaceWhatItMayNotWrite) {
         mode_t fileMode;
         mode_t folderMode; // of the file's folder "sub"
         bool asOrdinaryUser;
+        bool anotherUsersFile; // root's file, written as an ordinary user: needs root
     };
     const Case cases[] = {
-        {"no write bits, as root", "mrl.ini", 0444, 0757, false},
-        {"owner read only, as root", "mrl.ini", 0400, 0757, false},
-        {"another user's file", "mrl.ini", 0644, 0757, true},
-        {"read-only folder", "sub/mrl.ini", 0666, 0555, true},
+        // Root ignores permission bits; the program must not.
+        {"no write bits", "mrl.ini", 0444, 0757, false, false},
+        {"owner read only", "mrl.ini", 0400, 0757, false, false},
+        {"another user's file", "mrl.ini", 0644, 0757, true, true},
+        {"read-only folder", "sub/mrl.ini", 0666, 0555, true, false},
         // Writable but unreadable: what we did not read we must not write over.
-        {"unreadable file", "mrl.ini", 0622, 0757, true},
+        {"unreadable file", "mrl.ini", 0622, 0757, true, false},
     };
     const QByteArray old = "[A]\r\nk=1\r\n; keep me\r\n";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.anotherUsersFile && !mrl::test::runsAsRoot())
+            continue; // an ordinary user cannot give a file away
         AlbumFolder album;
         const QString path = album.write(c.file, old);
         album.makeFolder("sub");

@@ -290,21 +290,32 @@ TEST(CreateEmptyFile, FailureNamesTheFileAndTheSystemError) {
         const char* file;
         bool readOnly;
         bool asOrdinaryUser;
+        bool exists;
         const char* systemText;
     };
     const Case cases[] = {
-        {"missing folder", "missing/mrl.lst", false, false, "No such file or directory"},
-        {"read-only file", "mrl.lst", true, false, "Permission denied"},
-        {"another user's file", "mrl.lst", false, true, "Permission denied"},
+        {"missing folder", "missing/mrl.lst", false, false, false, "No such file or directory"},
+        {"read-only file", "mrl.lst", true, false, true, "Permission denied"},
+        // Root's file written as an ordinary user: only root can set it up.
+        {"another user's file", "mrl.lst", false, true, true, "Permission denied"},
+        {"new file in a read-only folder", "locked/mrl.lst", false, true, false,
+         "Permission denied"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        const bool anotherUsersFile = c.asOrdinaryUser && c.exists;
+        if (anotherUsersFile && !mrl::test::runsAsRoot())
+            continue;
         AlbumFolder album;
         const QString path = album.file(c.file);
-        if (!QString::fromUtf8(c.file).startsWith(u("missing")))
+        if (c.exists)
             album.write(c.file, "keep");
         if (c.readOnly) {
             ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
+        }
+        if (QString::fromUtf8(c.file).startsWith(u("locked"))) {
+            album.makeFolder("locked");
+            ASSERT_EQ(chmod(QFile::encodeName(album.file("locked")).constData(), 0555), 0);
         }
         try {
             std::optional<AsOrdinaryUser> user;
@@ -316,8 +327,10 @@ TEST(CreateEmptyFile, FailureNamesTheFileAndTheSystemError) {
             EXPECT_TRUE(error.text().contains(path)) << error.text().toStdString();
             EXPECT_TRUE(error.text().contains(u(c.systemText))) << error.text().toStdString();
         }
-        if (QFile::exists(path)) {
+        if (c.exists) {
             EXPECT_EQ(readBytes(path), QByteArray("keep"));
+        } else {
+            EXPECT_FALSE(QFile::exists(path));
         }
     }
 }
