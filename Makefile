@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup build run test bench fuzz clean
+.PHONY: all setup build run album test bench fuzz clean
 
 all: build
 
@@ -13,12 +13,18 @@ setup:
 # The program and what its demo album needs; tests and benchmarks only when asked for.
 build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRL_BUILD_TESTS=OFF -DMRL_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target mrl.bin skin mrl_make_demo_album
+	@cmake --build $(BUILD) -j$(JOBS) --target mrl.bin skin mrl_make_demo_album album_bundle
 
 # Assembles the demo album in $(BUILD)/demo and starts the viewer on it; without a display
 # it runs under Xvfb and saves a screenshot to $(BUILD)/demo-screenshot.png.
 run: build
 	@scripts/run-demo.sh $(BUILD)
+
+# A portable album at DIR (made, or brought up to date with photos, list and settings kept);
+# PHOTOS=folder copies that folder's photos into it.
+album: build
+	@if [ -z "$(DIR)" ]; then echo "Usage: make album DIR=path [PHOTOS=folder]" >&2; exit 2; fi
+	@scripts/make-album.sh $(BUILD) "$(DIR)" "$(PHOTOS)"
 
 test:
 	@scripts/setup.sh --test
