@@ -96,7 +96,7 @@ TEST_P(KilledWriter, LeavesTheOldFileOrTheNewOneAndNoTemporary) {
     EXPECT_EQ(left.size(), 256 * 1024);
 
     ASSERT_EQ(mrl::replaceFileIn(folder.get(), "file", "last", options, GetParam()), 0);
-    EXPECT_EQ(strayFiles(dir.path(), {"file"}), QStringList());
+    EXPECT_EQ(strayFiles(dir.path(), {"file"}).join('\n').toStdString(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, KilledWriter,
@@ -148,12 +148,15 @@ TEST(KilledEditor, ThumbnailsAndSavesStayWholeAndLeaveNoTemporary) {
     EXPECT_TRUE(autorun.value("AUTORUN", "ICON").has_value());
     EXPECT_TRUE(autorun.value("AUTORUN", "OPEN").has_value());
 
-    // One more round, as the next run of the editor does, and nothing is left over.
+    // A kill between naming the new file and putting it in place leaves a temporary; one more
+    // round, as the next run of the editor makes, removes them, and nothing else is left over.
+    const QStringList thumbnails{"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
+    const QStringList albumFiles{"a.jpg", "b.bmp", "c.jpg", "d.jpg", "mrl.lst", "Autorun.inf"};
+    RecordProperty("temporaries_left_by_kills", int(strayFiles(temp.path(), thumbnails).size() +
+                                                    strayFiles(album.path(), albumFiles).size()));
     writeRound(-1);
-    EXPECT_EQ(strayFiles(temp.path(), {"a.bmp", "b.bmp", "c.bmp", "d.bmp"}), QStringList());
-    EXPECT_EQ(
-        strayFiles(album.path(), {"a.jpg", "b.bmp", "c.jpg", "d.jpg", "mrl.lst", "Autorun.inf"}),
-        QStringList());
+    EXPECT_EQ(strayFiles(temp.path(), thumbnails).join('\n').toStdString(), "");
+    EXPECT_EQ(strayFiles(album.path(), albumFiles).join('\n').toStdString(), "");
     qputenv("TMPDIR", savedTmp);
 }
 
