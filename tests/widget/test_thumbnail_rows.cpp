@@ -363,7 +363,8 @@ TEST_F(ThumbnailMakerTest, ClosingTheEditorDropsTheThumbnailsItAskedFor) {
         // Only the photo that was being made when the editor closed.
         EXPECT_EQ(work.calls().size(), 1);
     }
-    EXPECT_EQ(QDir(temp.path() + "/mrl").entryList(QDir::Files).size(), 1);
+    const QString albumCache = QFileInfo(mrl::ThumbnailFileName(album.file("pic/0.bmp"))).path();
+    EXPECT_EQ(QDir(albumCache).entryList(QDir::Files).size(), 1);
 }
 
 } // namespace
