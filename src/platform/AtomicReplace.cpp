@@ -193,10 +193,13 @@ int replaceFileIn(int folder, const QByteArray& name, const QByteArray& bytes,
         if (file.isOpen()) {
             if (const int error = fillFile(folder, name, file.get(), bytes, options))
                 return error;
-            return replaceThroughUnnamed(folder, name, file);
-        }
-        if (!lacksUnnamedFiles(errno))
+            const int linked = replaceThroughUnnamed(folder, name, file);
+            // Without /proc, only a privileged process can link a file that has no name.
+            if (linked != ENOENT && linked != EPERM)
+                return linked;
+        } else if (!lacksUnnamedFiles(errno)) {
             return errno;
+        }
     }
     return replaceThroughNamed(folder, name, bytes, options);
 }
