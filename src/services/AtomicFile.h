@@ -9,7 +9,8 @@
 
 namespace mrl {
 
-// Writes `bytes` to a temporary file in the same folder and renames it over `path`. A
+// Writes `bytes` to a new file in the same folder that takes `path`'s name only once complete
+// (see platform/AtomicReplace.h: no temporary file outlives a kill). A
 // symbolic link is written through to its target; an existing file keeps its owner and
 // mode; a missing file is created (its folder must exist). Throws
 // AppError("Unable to write to <path>"), leaving the old file as it was, when the file is
