@@ -31,7 +31,10 @@ AppError unableToWriteError(const QString& path) {
     return AppError(QStringLiteral("Unable to write to %1").arg(path));
 }
 
-void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
+namespace {
+
+void replaceWith(const QString& path, const QByteArray& bytes,
+                 const AtomicReplaceOptions& options) {
     const QString target = followLinks(path);
     if (target.isEmpty())
         throw unableToWriteError(path);
@@ -42,10 +45,22 @@ void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!mayWrite(QFileInfo(target).absolutePath()))
         throw unableToWriteError(path);
 
-    AtomicReplaceOptions options;
-    options.keepOwnerAndMode = true;
     if (replaceFileAt(target, bytes, options) != 0)
         throw unableToWriteError(path);
+}
+
+} // namespace
+
+void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
+    AtomicReplaceOptions options;
+    options.keepOwnerAndMode = true;
+    replaceWith(path, bytes, options);
+}
+
+void replaceExecutableFileAtomically(const QString& path, const QByteArray& bytes) {
+    AtomicReplaceOptions options;
+    options.newFileMode = 0777;
+    replaceWith(path, bytes, options);
 }
 
 } // namespace mrl

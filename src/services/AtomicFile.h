@@ -18,6 +18,10 @@ namespace mrl {
 // cannot be written, or writing fails.
 void replaceFileAtomically(const QString& path, const QByteArray& bytes);
 
+// As replaceFileAtomically, for a program file: the new file is executable (mode 0777 less
+// the umask) whatever mode the old one had, since a copy from a stick may have lost it.
+void replaceExecutableFileAtomically(const QString& path, const QByteArray& bytes);
+
 // The error every failed write of a settings or album list file raises.
 AppError unableToWriteError(const QString& path);
 
