@@ -16,7 +16,7 @@ run_packages=(
     xvfb openbox xdotool x11-utils imagemagick
 )
 test_packages=(
-    libgtest-dev xauth
+    libgtest-dev xauth file
     # the desktop wallpaper: the settings tools of each desktop, tested on a private bus
     dbus dbus-daemon libglib2.0-bin dconf-gsettings-backend dconf-service
     gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data
