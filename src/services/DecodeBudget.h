@@ -18,6 +18,8 @@
 // bytes per sample of the whole picture at full size, whatever scale it is decoded at, so
 // it is judged from the header before decoding starts. libjpeg's own allocations are capped
 // at the same budget, and its progress monitor ends the decoding at scan kMaxJpegScans + 1.
+// As each scan visits every block it covers, a scan visits at most budget / 128 blocks, so
+// the memory budget bounds the time too: at the base budget 100 scans take about 4 s.
 #pragma once
 
 #include <cstdint>
