@@ -49,7 +49,7 @@ FUZZ_TIMEOUT ?= 10
 FUZZ_DIR = $(BUILD)-fuzz/fuzz
 fuzz:
 	@scripts/setup.sh clang libclang-rt-dev
-	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DMRL_BUILD_BENCH=OFF >/dev/null
+	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DMRL_BUILD_TESTS=OFF -DMRL_BUILD_BENCH=OFF >/dev/null
 	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
 	@for target in $(FUZZ_TARGETS); do \
 	    mkdir -p $(FUZZ_DIR)/corpus/$$target; \
