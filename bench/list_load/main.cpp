@@ -3,7 +3,7 @@
 // INI document alone, so that its peak memory belongs to that work only.
 //   mrl_list_load make FOLDER ENTRIES   writes the album
 //   mrl_list_load viewer FOLDER         the viewer's start-up work up to the first page
-//   mrl_list_load ini FOLDER            parses mrl.lst and looks up one value
+//   mrl_list_load ini FOLDER            the INI document alone: every section of mrl.lst indexed
 #include <cstdio>
 #include <cstring>
 
@@ -76,9 +76,11 @@ int viewerStart(const QString& folder) {
 
 int iniOnly(const QString& folder) {
     const mrl::IniDocument list = mrl::IniDocument::load(folder + QStringLiteral("/mrl.lst"));
-    const auto value = list.value(QStringLiteral("0"), QStringLiteral("Path"));
-    std::printf("%s\n", value ? qPrintable(*value) : "(none)");
-    return value ? 0 : 1;
+    // A section that is not there makes the lookup read and index the whole file.
+    const auto absent = list.value(QStringLiteral("absent"), QStringLiteral("Path"));
+    const auto first = list.value(QStringLiteral("0"), QStringLiteral("Path"));
+    std::printf("%s\n", first ? qPrintable(*first) : "(none)");
+    return first && !absent ? 0 : 1;
 }
 
 } // namespace
