@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace mrl {
 
@@ -17,6 +18,9 @@ struct AlbumListEntry {
 // section without one; entries whose photo does not exist are skipped. Empty when the file
 // does not exist. Captions are filled only when `withCaptions`.
 QList<AlbumListEntry> readAlbumList(const QString& appDir, bool withCaptions);
+// The paths of readAlbumList alone, for the viewer's photo list: a long album costs one
+// string per photo and nothing more.
+QStringList readAlbumPaths(const QString& appDir);
 
 // Resolves one stored "Path" value: a relative value (Windows "\" separators allowed) is
 // tried in appDir + "pic/" first, then in appDir; letter case is ignored when the exact

@@ -28,8 +28,8 @@ QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
     return relative;
 }
 
-IniDocument buildAlbumList(const QString& appDir, const QStringList& items, bool utf8) {
-    IniDocument list = utf8 ? IniDocument::emptyUtf8() : IniDocument();
+IniDocument buildAlbumList(const QString& appDir, const QStringList& items, IniEncoding encoding) {
+    IniDocument list = IniDocument::empty(encoding);
     const QString info = QStringLiteral("Info");
     list.setValue(info, QStringLiteral("Program"), kAlbumProgramName);
     list.setValue(info, QStringLiteral("Coder"), albumCoderText());
@@ -53,8 +53,8 @@ IniDocument buildAlbumList(const QString& appDir, const QStringList& items, bool
 void saveAlbum(const QString& appDir, const QStringList& items) {
     const QString listPath = appDir + QStringLiteral("mrl.lst");
     // Built whole before anything is written: a failure leaves the old list as it was.
-    // A list saved by a text editor as UTF-8 carries the mark; it keeps its encoding.
-    buildAlbumList(appDir, items, IniDocument::fileHasUtf8Mark(listPath)).save(listPath);
+    // A list saved by a text editor as UTF-8 or UTF-16 carries a mark; it keeps its encoding.
+    buildAlbumList(appDir, items, IniDocument::fileEncoding(listPath)).save(listPath);
 
     const QString autorunPath = appDir + QStringLiteral("Autorun.inf");
     IniDocument autorun = IniDocument::load(autorunPath);

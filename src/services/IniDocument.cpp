@@ -1,61 +1,51 @@
-// Parsing, lookup and in-memory changes of an INI file. The file is kept as its lines' own
-// bytes so that everything not changed is written back exactly as it was read.
+// Parsing, lookup and in-memory changes of an INI file. The file is kept as it was read, cut
+// into the part before the first section and one run of bytes per section; a change rewrites
+// only its own section's bytes, so everything else is written back exactly as it was read,
+// and a large file costs little more memory than its own size.
 #include "services/IniDocument.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <vector>
 
 #include <QFile>
-#include <QHash>
 
 #include "platform/AppError.h"
 #include "services/AtomicFile.h"
-#include "services/Cp1251.h"
+#include "services/IniLines.h"
 
 namespace mrl {
 namespace {
 
 constexpr qsizetype kMaxValueLength = 2047;
-constexpr char kUtf8Mark[] = "\xEF\xBB\xBF";
 constexpr qsizetype kMessageTextLength = 60;
 
-enum class LineKind { Other, Blank, Comment, Section, Entry };
-
-// One shared copy: most lines end with CR LF, and sharing it saves an allocation per line.
-const QByteArray& crLf() {
-    static const QByteArray bytes("\r\n");
-    return bytes;
-}
-
-bool isBlank(char16_t c) {
-    return (c >= 0x09 && c <= 0x0D) || c == 0x1A || c == 0x20;
-}
-bool isLineBreak(char c) {
-    return c == '\r' || c == '\n';
-}
-
-QByteArrayView trimmed(QByteArrayView bytes) {
-    qsizetype begin = 0;
-    qsizetype end = bytes.size();
-    while (begin < end && isBlank(static_cast<unsigned char>(bytes[begin])))
-        ++begin;
-    while (end > begin && isBlank(static_cast<unsigned char>(bytes[end - 1])))
-        --end;
-    return bytes.sliced(begin, end - begin);
-}
+using ini::LineKind;
 
 QStringView trimmed(QStringView text) {
     qsizetype begin = 0;
     qsizetype end = text.size();
-    while (begin < end && isBlank(text[begin].unicode()))
+    while (begin < end && ini::isBlank(text[begin].unicode()))
         ++begin;
-    while (end > begin && isBlank(text[end - 1].unicode()))
+    while (end > begin && ini::isBlank(text[end - 1].unicode()))
         --end;
     return text.sliced(begin, end - begin);
+}
+
+char16_t foldedUnit(char16_t unit) {
+    return unit >= u'A' && unit <= u'Z' ? char16_t(unit + (u'a' - u'A')) : unit;
+}
+
+// FNV-1a over the units of a folded name.
+quint32 nameHash(QStringView foldedName) {
+    quint32 hash = 2166136261u;
+    for (QChar ch : foldedName)
+        hash = (hash ^ ch.unicode()) * 16777619u;
+    return hash;
 }
 
 // Names match ignoring the case of the Latin letters only, so only A-Z are folded.
@@ -66,16 +56,6 @@ QString folded(QStringView name) {
             ch = QChar(ch.unicode() + (u'a' - u'A'));
     }
     return key;
-}
-
-qsizetype firstUnpairedSurrogate(QStringView text) {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            ++i;
-        else if (text[i].isSurrogate())
-            return i;
-    }
-    return -1;
 }
 
 // A text quoted in a message: one line, and long captions shortened.
@@ -106,19 +86,6 @@ QString inFile(const QString& path) {
     return path.isEmpty() ? QString() : QStringLiteral(" в файле %1").arg(path);
 }
 
-// Gives `eol` only its first line break (CR LF, CR or LF) and returns the rest of the run,
-// which holds the empty lines that followed. A line without a break gets CR LF.
-QByteArray splitFirstBreak(QByteArray& eol) {
-    if (eol.isEmpty()) {
-        eol = crLf();
-        return QByteArray();
-    }
-    const qsizetype first = eol.startsWith("\r\n") ? 2 : 1;
-    QByteArray rest = eol.mid(first);
-    eol.truncate(first);
-    return rest;
-}
-
 // Refuses what could not be read back as written: a line break would end the value and
 // could plant keys of its own, and a key name with "=" or a leading "[" or ";" would read
 // as another key, a section or a comment.
@@ -141,221 +108,340 @@ void checkWritableNames(const QString& section, const QString& key, const QStrin
 
 } // namespace
 
-struct IniDocument::Line {
-    QByteArray raw; // the line's bytes without its line break
-    QByteArray eol; // the run of CR and LF after it; empty only at the very end of the file
-    LineKind kind = LineKind::Other;
-    QString name; // section or key name as spelled, trimmed (sections and entries only)
+// The part of the file before the first section, or one section from its header line to the
+// next section's: whole lines with their line breaks, in the file as read or among the edits.
+struct Chunk {
+    qsizetype begin = 0; // byte offset in its store
+    qsizetype size = 0;
+    quint32 nameHash = 0; // of the section's folded name
+    bool edited = false;  // stored in Data::edits rather than Data::file
 };
 
 struct IniDocument::Data {
-    struct Section {
-        Line header;
-        std::vector<Line> body;
-        // Folded key name -> position in body of its first entry; built on first lookup.
-        mutable QHash<QString, qsizetype> keyIndex;
-        mutable bool indexed = false;
-    };
-
     QString path; // for messages; empty for a document made from bytes
-    bool utf8 = false;
-    bool unreadable = false;    // an existing file we could not read must never be replaced
-    std::vector<Line> preamble; // lines before the first section: kept, never found
-    std::vector<Section> sections;
-    QHash<QString, qsizetype> sectionIndex; // folded name -> first section of that name
+    IniEncoding encoding = IniEncoding::Windows1251;
+    bool unreadable = false; // an existing file we could not read must never be replaced
+    QByteArray file;         // the bytes as read, the mark included
+    QByteArray edits;        // the bytes of sections changed or added since
+    Chunk preamble;          // lines before the first section: kept, never found
+    std::vector<Chunk> sections;
+    // Open addressing by name hash: index + 1 of the first section of each name, 0 when free.
+    std::vector<quint32> nameSlots;
+    qsizetype indexedCount = 0;
 
-    void parse(QByteArrayView bytes);
-    void addLine(QByteArrayView raw, QByteArrayView eol);
-    QString decode(QByteArrayView bytes) const;
+    // Sections are read from the file as far as lookups need them: the captions of one page
+    // of a long album list do not wait for the whole list to be indexed.
+    qsizetype parsedUnits = 0; // units of the text (after the mark) read so far
+    bool parseDone = false;
+    void startParsing();
+    bool parseNextSection();
+    void parseAll();
+    ini::Units unitsOf(const Chunk& chunk) const;
+    QByteArrayView bytesOf(const Chunk& chunk) const;
+    QString decode(QByteArrayView bytes) const { return decodeIni(encoding, bytes); }
     QByteArray encode(const QString& text) const;
+    QByteArray encodeAscii(const char* text) const;
+    QString foldedSectionName(qsizetype section) const;
+    bool nameMatches(const ini::Units& units, qsizetype begin, qsizetype end,
+                     QStringView wanted) const;
+    quint32 hashOf(const ini::Units& units, qsizetype begin, qsizetype end) const;
 
-    // Positions of the first section and of its first entry of a name; -1 when absent.
-    qsizetype sectionAt(QStringView name) const;
-    qsizetype entryAt(const Section& section, QStringView key) const;
-    QByteArrayView valueBytes(const Line& entry) const;
+    void indexSection(qsizetype section);
+    void growIndex();
+    // Positions of the first section of a name and of its first entry; -1 when absent.
+    qsizetype sectionAt(QStringView name);
+    std::optional<ini::Line> entryAt(const Chunk& section, QStringView key) const;
+    bool headerMatches(qsizetype section, QStringView wanted) const;
 
-    void insertEntry(Section& section, QByteArray raw, const QString& name);
-    void appendSection(const QByteArray& header, const QString& name, QByteArray entry,
-                       const QString& key);
-    Line* lastLine();
-    QByteArray toBytes() const;
+    void checkWholeUnits() const;
+    void replaceBytes(Chunk& chunk, const QByteArray& bytes);
+    void insertEntry(Chunk& section, const QByteArray& entry);
+    void appendSection(const QByteArray& header, const QString& name, const QByteArray& entry);
+    QByteArray toBytes();
 };
 
-void IniDocument::Data::parse(QByteArrayView bytes) {
-    if (bytes.startsWith(kUtf8Mark)) {
-        utf8 = true;
-        bytes = bytes.sliced(3);
-    }
-    qsizetype pos = 0;
-    while (pos < bytes.size()) {
-        qsizetype end = pos;
-        while (end < bytes.size() && !isLineBreak(bytes[end]))
-            ++end;
-        qsizetype next = end;
-        while (next < bytes.size() && isLineBreak(bytes[next]))
-            ++next;
-        addLine(bytes.sliced(pos, end - pos), bytes.sliced(end, next - end));
-        pos = next;
-    }
+ini::Units IniDocument::Data::unitsOf(const Chunk& chunk) const {
+    return ini::Units(bytesOf(chunk), iniUnitSize(encoding), encoding == IniEncoding::Utf16Be);
 }
 
-void IniDocument::Data::addLine(QByteArrayView raw, QByteArrayView eol) {
-    Line line{raw.toByteArray(), eol == "\r\n" ? crLf() : eol.toByteArray(), LineKind::Other, {}};
-    const QByteArrayView text = trimmed(raw);
-    const qsizetype close = text.lastIndexOf(']');
-    const qsizetype equals = text.indexOf('=');
-    if (text.isEmpty()) {
-        line.kind = LineKind::Blank;
-    } else if (text.front() == '[' && close > 0) {
-        line.kind = LineKind::Section;
-        line.name = decode(trimmed(text.sliced(1, close - 1)));
-    } else if (text.front() == ';') {
-        line.kind = LineKind::Comment;
-    } else if (equals >= 0) {
-        line.kind = LineKind::Entry;
-        line.name = decode(trimmed(text.first(equals)));
-    }
-
-    if (line.kind != LineKind::Section) {
-        (sections.empty() ? preamble : sections.back().body).push_back(std::move(line));
-        return;
-    }
-    const QString key = folded(line.name);
-    if (!key.isEmpty() && !sectionIndex.contains(key))
-        sectionIndex.insert(key, qsizetype(sections.size()));
-    sections.push_back(Section{std::move(line), {}, {}, false});
+QByteArrayView IniDocument::Data::bytesOf(const Chunk& chunk) const {
+    return QByteArrayView(chunk.edited ? edits : file).sliced(chunk.begin, chunk.size);
 }
 
-QString IniDocument::Data::decode(QByteArrayView bytes) const {
-    return utf8 ? QString::fromUtf8(bytes) : cp1251::decode(bytes);
+void IniDocument::Data::startParsing() {
+    encoding = detectIniEncoding(file);
+    const qsizetype markSize = iniMark(encoding).size();
+    preamble = Chunk{markSize, file.size() - markSize, 0, false};
+}
+
+// Reads lines up to the next section header and opens that section, which runs to the end
+// of the file until the header after it is found. False at the end of the file.
+bool IniDocument::Data::parseNextSection() {
+    if (parseDone)
+        return false;
+    const qsizetype markSize = iniMark(encoding).size();
+    const ini::Units units(QByteArrayView(file).sliced(markSize), iniUnitSize(encoding),
+                           encoding == IniEncoding::Utf16Be);
+    for (qsizetype pos = parsedUnits; pos < units.size();) {
+        const ini::Line line = ini::readLine(units, pos);
+        pos = line.end;
+        if (line.kind != LineKind::Section)
+            continue;
+        const qsizetype begin = markSize + line.begin * units.unitSize();
+        Chunk& open = sections.empty() ? preamble : sections.back();
+        open.size = begin - open.begin;
+        const quint32 hash = hashOf(units, line.nameBegin, line.nameEnd);
+        sections.push_back(Chunk{begin, file.size() - begin, hash, false});
+        if (line.nameEnd > line.nameBegin)
+            indexSection(qsizetype(sections.size()) - 1);
+        parsedUnits = pos;
+        return true;
+    }
+    parsedUnits = units.size();
+    parseDone = true;
+    return false;
+}
+
+void IniDocument::Data::parseAll() {
+    while (parseNextSection()) {
+    }
 }
 
 // Text goes into the file only when the file's encoding holds every character of it:
 // a character written as "?" would be lost for good.
 QByteArray IniDocument::Data::encode(const QString& text) const {
     qsizetype bad = -1;
-    std::optional<QByteArray> bytes;
-    if (!utf8)
-        bytes = cp1251::encode(text, &bad);
-    else if ((bad = firstUnpairedSurrogate(text)) < 0)
-        bytes = text.toUtf8();
-    if (bytes)
+    if (std::optional<QByteArray> bytes = encodeIni(encoding, text, &bad))
         return *bytes;
     throw AppError(QStringLiteral("Текст «%1» нельзя сохранить%2: символ %3 не поддерживается "
                                   "кодировкой %4.")
                        .arg(shownText(text), inFile(path), shownCharacter(text, bad),
-                            utf8 ? QStringLiteral("UTF-8") : QStringLiteral("Windows-1251")));
+                            iniEncodingName(encoding)));
 }
 
-qsizetype IniDocument::Data::sectionAt(QStringView name) const {
-    const QString key = folded(trimmed(name));
-    return key.isEmpty() ? -1 : sectionIndex.value(key, -1);
+QByteArray IniDocument::Data::encodeAscii(const char* text) const {
+    return *encodeIni(encoding, QString::fromLatin1(text));
 }
 
-qsizetype IniDocument::Data::entryAt(const Section& section, QStringView key) const {
-    if (!section.indexed) {
-        for (qsizetype i = 0; i < qsizetype(section.body.size()); ++i) {
-            const Line& line = section.body[i];
-            if (line.kind != LineKind::Entry || line.name.isEmpty())
-                continue;
-            const QString name = folded(line.name);
-            if (!section.keyIndex.contains(name))
-                section.keyIndex.insert(name, i);
-        }
-        section.indexed = true;
+QString IniDocument::Data::foldedSectionName(qsizetype section) const {
+    const ini::Units units = unitsOf(sections[section]);
+    const ini::Line header = ini::readLine(units, 0);
+    return folded(decode(units.bytes(header.nameBegin, header.nameEnd)));
+}
+
+// Compares the units themselves while they are ASCII, which reads the same in every
+// encoding; anything else is decoded first.
+bool IniDocument::Data::nameMatches(const ini::Units& units, qsizetype begin, qsizetype end,
+                                    QStringView wanted) const {
+    const bool utf16 = units.unitSize() == 2;
+    if (utf16 && end - begin != wanted.size())
+        return false;
+    qsizetype i = 0;
+    for (; begin + i < end && i < wanted.size(); ++i) {
+        const char16_t unit = units[begin + i];
+        if (!utf16 && unit >= 0x80)
+            return folded(decode(units.bytes(begin, end))) == wanted;
+        if (foldedUnit(unit) != wanted[i].unicode())
+            return false;
     }
-    const QString wanted = folded(trimmed(key));
-    return wanted.isEmpty() ? -1 : section.keyIndex.value(wanted, -1);
+    if (begin + i < end && !utf16)
+        return folded(decode(units.bytes(begin, end))) == wanted;
+    return begin + i == end && i == wanted.size();
 }
 
-QByteArrayView IniDocument::Data::valueBytes(const Line& entry) const {
-    const QByteArrayView raw(entry.raw);
-    return trimmed(raw.sliced(raw.indexOf('=') + 1));
+quint32 IniDocument::Data::hashOf(const ini::Units& units, qsizetype begin, qsizetype end) const {
+    quint32 hash = 2166136261u;
+    for (qsizetype i = begin; i < end; ++i) {
+        const char16_t unit = units[i];
+        if (unit >= 0x80 && units.unitSize() == 1)
+            return nameHash(folded(decode(units.bytes(begin, end))));
+        hash = (hash ^ foldedUnit(unit)) * 16777619u;
+    }
+    return hash;
+}
+
+// Only the first section of a name is ever found, so a later one is not indexed.
+void IniDocument::Data::indexSection(qsizetype section) {
+    if ((indexedCount + 1) * 2 > qsizetype(nameSlots.size()))
+        growIndex();
+    const quint32 hash = sections[section].nameHash;
+    const std::size_t mask = nameSlots.size() - 1;
+    std::size_t at = hash & mask;
+    QString name;
+    for (; nameSlots[at] != 0; at = (at + 1) & mask) {
+        const qsizetype other = qsizetype(nameSlots[at]) - 1;
+        if (sections[other].nameHash != hash)
+            continue;
+        if (name.isNull())
+            name = foldedSectionName(section);
+        if (foldedSectionName(other) == name)
+            return;
+    }
+    nameSlots[at] = quint32(section + 1);
+    ++indexedCount;
+}
+
+void IniDocument::Data::growIndex() {
+    std::vector<quint32> old = std::move(nameSlots);
+    nameSlots.assign(std::max<std::size_t>(16, old.size() * 2), 0);
+    const std::size_t mask = nameSlots.size() - 1;
+    for (const quint32 slot : old) {
+        if (slot == 0)
+            continue;
+        std::size_t at = sections[slot - 1].nameHash & mask;
+        while (nameSlots[at] != 0)
+            at = (at + 1) & mask;
+        nameSlots[at] = slot;
+    }
+}
+
+bool IniDocument::Data::headerMatches(qsizetype section, QStringView wanted) const {
+    const ini::Units units = unitsOf(sections[section]);
+    const ini::Line header = ini::readLine(units, 0);
+    return nameMatches(units, header.nameBegin, header.nameEnd, wanted);
+}
+
+// The first section of a name, read from the file up to the header after it, so that the
+// section's own lines are complete.
+qsizetype IniDocument::Data::sectionAt(QStringView name) {
+    const QString wanted = folded(trimmed(name));
+    if (wanted.isEmpty())
+        return -1;
+    const quint32 hash = nameHash(wanted);
+    qsizetype found = -1;
+    if (!nameSlots.empty()) {
+        const std::size_t mask = nameSlots.size() - 1;
+        for (std::size_t at = hash & mask; nameSlots[at] != 0 && found < 0; at = (at + 1) & mask) {
+            const qsizetype section = qsizetype(nameSlots[at]) - 1;
+            if (sections[section].nameHash == hash && headerMatches(section, wanted))
+                found = section;
+        }
+    }
+    while (found < 0 && parseNextSection()) {
+        const qsizetype last = qsizetype(sections.size()) - 1;
+        if (sections[last].nameHash == hash && headerMatches(last, wanted))
+            found = last;
+    }
+    if (found >= 0 && found + 1 == qsizetype(sections.size()))
+        parseNextSection();
+    return found;
+}
+
+std::optional<ini::Line> IniDocument::Data::entryAt(const Chunk& section, QStringView key) const {
+    const QString wanted = folded(trimmed(key));
+    if (wanted.isEmpty())
+        return std::nullopt;
+    const ini::Units units = unitsOf(section);
+    for (qsizetype pos = ini::readLine(units, 0).end; pos < units.size();) {
+        const ini::Line line = ini::readLine(units, pos);
+        if (line.kind == LineKind::Entry && line.nameEnd > line.nameBegin &&
+            nameMatches(units, line.nameBegin, line.nameEnd, wanted))
+            return line;
+        pos = line.end;
+    }
+    return std::nullopt;
+}
+
+// A UTF-16 text that ends in half a unit cannot take more text without every later
+// character reading as something else.
+void IniDocument::Data::checkWholeUnits() const {
+    const qsizetype textSize = file.size() - iniMark(encoding).size();
+    if (textSize % iniUnitSize(encoding) != 0)
+        throw AppError(QStringLiteral("Текст%1 нельзя изменить: он в кодировке %2 и обрывается "
+                                      "на половине символа.")
+                           .arg(inFile(path), iniEncodingName(encoding)));
+}
+
+// The section's new bytes go to the end of the edits; when it already is the last thing
+// there (a section just added), it is rewritten in place.
+void IniDocument::Data::replaceBytes(Chunk& chunk, const QByteArray& bytes) {
+    if (chunk.edited && chunk.begin + chunk.size == edits.size())
+        edits.truncate(chunk.begin);
+    chunk.begin = edits.size();
+    chunk.size = bytes.size();
+    chunk.edited = true;
+    edits += bytes;
 }
 
 // A new key goes after the section's last entry, comment or other text, before the blank
-// lines that separate the section from the next one.
-void IniDocument::Data::insertEntry(Section& section, QByteArray raw, const QString& name) {
-    std::vector<Line>& body = section.body;
-    qsizetype at = qsizetype(body.size());
-    while (at > 0 && body[at - 1].kind == LineKind::Blank)
-        --at;
-    Line& before = at > 0 ? body[at - 1] : section.header;
-    const QByteArray rest = splitFirstBreak(before.eol);
-    Line line{std::move(raw), rest.isEmpty() ? crLf() : crLf() + rest, LineKind::Entry, name};
-    body.insert(body.begin() + at, std::move(line));
-    // Only blank lines moved, so the positions of the entries in the index still hold.
-    if (section.indexed)
-        section.keyIndex.insert(folded(name), at);
+// lines that separate the section from the next one. That line keeps only its first line
+// break; the empty lines that followed it follow the new line.
+void IniDocument::Data::insertEntry(Chunk& section, const QByteArray& entry) {
+    const ini::Units units = unitsOf(section);
+    ini::Line before = ini::readLine(units, 0);
+    for (qsizetype pos = before.end; pos < units.size();) {
+        const ini::Line line = ini::readLine(units, pos);
+        if (line.kind != LineKind::Blank)
+            before = line;
+        pos = line.end;
+    }
+    qsizetype firstBreakEnd = before.textEnd;
+    if (before.end > before.textEnd) {
+        const bool crLf = before.end - before.textEnd >= 2 && units[before.textEnd] == u'\r' &&
+                          units[before.textEnd + 1] == u'\n';
+        firstBreakEnd += crLf ? 2 : 1;
+    }
+    const QByteArray crLf = encodeAscii("\r\n");
+    QByteArray bytes = units.bytes(0, before.textEnd).toByteArray();
+    bytes += firstBreakEnd > before.textEnd ? units.bytes(before.textEnd, firstBreakEnd) : crLf;
+    bytes += entry + crLf;
+    bytes += bytesOf(section).sliced(firstBreakEnd * units.unitSize());
+    replaceBytes(section, bytes);
 }
 
+// A new section goes at the end of the file, after a line break of its own when the file
+// does not end with one.
 void IniDocument::Data::appendSection(const QByteArray& header, const QString& name,
-                                      QByteArray entry, const QString& key) {
-    if (Line* last = lastLine(); last && last->eol.isEmpty())
-        last->eol = crLf();
-    sectionIndex.insert(folded(name), qsizetype(sections.size()));
-    Section section{Line{'[' + header + ']', crLf(), LineKind::Section, name}, {}, {}, false};
-    section.body.push_back(Line{std::move(entry), crLf(), LineKind::Entry, key});
-    sections.push_back(std::move(section));
+                                      const QByteArray& entry) {
+    Chunk& last = sections.empty() ? preamble : sections.back();
+    const ini::Units lastUnits = unitsOf(last);
+    const QByteArray crLf = encodeAscii("\r\n");
+    if (lastUnits.size() > 0 && !ini::isLineBreak(lastUnits[lastUnits.size() - 1]))
+        replaceBytes(last, bytesOf(last).toByteArray() + crLf);
+    const QByteArray bytes = encodeAscii("[") + header + encodeAscii("]") + crLf + entry + crLf;
+    sections.push_back(Chunk{edits.size(), bytes.size(), nameHash(folded(name)), true});
+    edits += bytes;
+    indexSection(qsizetype(sections.size()) - 1);
 }
 
-IniDocument::Line* IniDocument::Data::lastLine() {
-    if (!sections.empty()) {
-        Section& section = sections.back();
-        return section.body.empty() ? &section.header : &section.body.back();
-    }
-    return preamble.empty() ? nullptr : &preamble.back();
-}
-
-QByteArray IniDocument::Data::toBytes() const {
-    qsizetype size = utf8 ? 3 : 0;
-    const auto measure = [&size](const std::vector<Line>& lines) {
-        for (const Line& line : lines)
-            size += line.raw.size() + line.eol.size();
-    };
-    measure(preamble);
-    for (const Section& section : sections) {
-        size += section.header.raw.size() + section.header.eol.size();
-        measure(section.body);
-    }
-
+QByteArray IniDocument::Data::toBytes() {
+    parseAll();
+    const qsizetype markSize = iniMark(encoding).size();
+    qsizetype size = markSize + preamble.size;
+    for (const Chunk& section : sections)
+        size += section.size;
     QByteArray bytes;
     bytes.reserve(size);
-    if (utf8)
-        bytes += kUtf8Mark;
-    const auto append = [&bytes](const Line& line) { bytes += line.raw + line.eol; };
-    for (const Line& line : preamble)
-        append(line);
-    for (const Section& section : sections) {
-        append(section.header);
-        for (const Line& line : section.body)
-            append(line);
-    }
+    bytes += QByteArrayView(file).first(std::min(markSize, file.size()));
+    bytes += bytesOf(preamble);
+    for (const Chunk& section : sections)
+        bytes += bytesOf(section);
     return bytes;
 }
 
 IniDocument IniDocument::fromBytes(const QByteArray& bytes) {
     IniDocument document;
     document.data_ = std::make_shared<Data>();
-    document.data_->parse(bytes);
+    document.data_->file = bytes;
+    document.data_->startParsing();
     return document;
 }
 
-IniDocument IniDocument::emptyUtf8() {
-    return fromBytes(QByteArray(kUtf8Mark));
+IniDocument IniDocument::empty(IniEncoding encoding) {
+    return fromBytes(iniMark(encoding).toByteArray());
 }
 
-bool IniDocument::fileHasUtf8Mark(const QString& path) {
+IniEncoding IniDocument::fileEncoding(const QString& path) {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return false;
+        return IniEncoding::Windows1251;
     struct stat status {};
     char head[3] = {};
-    const bool marked = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) &&
-                        ::read(fd, head, sizeof head) == ssize_t(sizeof head) &&
-                        QByteArrayView(head, sizeof head) == QByteArrayView(kUtf8Mark);
+    ssize_t length = 0;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
+        length = std::max<ssize_t>(0, ::read(fd, head, sizeof head));
     ::close(fd);
-    return marked;
+    return detectIniEncoding(QByteArrayView(head, length));
 }
 
 IniDocument IniDocument::load(const QString& path) {
@@ -393,11 +479,12 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
     const qsizetype sectionPos = data_ ? data_->sectionAt(section) : -1;
     if (sectionPos < 0)
         return std::nullopt;
-    const Data::Section& found = data_->sections[sectionPos];
-    const qsizetype entryPos = data_->entryAt(found, key);
-    if (entryPos < 0)
+    const Chunk& found = data_->sections[sectionPos];
+    const std::optional<ini::Line> entry = data_->entryAt(found, key);
+    if (!entry)
         return std::nullopt;
-    QString text = data_->decode(data_->valueBytes(found.body[entryPos]));
+    const ini::Units units = data_->unitsOf(found);
+    QString text = data_->decode(units.bytes(entry->valueBegin, entry->valueEnd));
     if (text.size() > kMaxValueLength) {
         // Never leave half of a surrogate pair at the end.
         const bool splitsPair = text[kMaxValueLength - 1].isHighSurrogate();
@@ -410,10 +497,13 @@ QStringList IniDocument::sectionNames() const {
     QStringList names;
     if (!data_)
         return names;
+    data_->parseAll();
     names.reserve(qsizetype(data_->sections.size()));
-    for (const Data::Section& section : data_->sections) {
-        if (!section.header.name.isEmpty())
-            names.append(section.header.name);
+    for (const Chunk& section : data_->sections) {
+        const ini::Units units = data_->unitsOf(section);
+        const ini::Line header = ini::readLine(units, 0);
+        if (header.nameEnd > header.nameBegin)
+            names.append(data_->decode(units.bytes(header.nameBegin, header.nameEnd)));
     }
     return names;
 }
@@ -423,39 +513,58 @@ QStringList IniDocument::keyNames(const QString& section) const {
     const qsizetype sectionPos = data_ ? data_->sectionAt(section) : -1;
     if (sectionPos < 0)
         return names;
-    for (const Line& line : data_->sections[sectionPos].body) {
-        if (line.kind == LineKind::Entry && !line.name.isEmpty())
-            names.append(line.name);
+    const ini::Units units = data_->unitsOf(data_->sections[sectionPos]);
+    for (qsizetype pos = ini::readLine(units, 0).end; pos < units.size();) {
+        const ini::Line line = ini::readLine(units, pos);
+        if (line.kind == LineKind::Entry && line.nameEnd > line.nameBegin)
+            names.append(data_->decode(units.bytes(line.nameBegin, line.nameEnd)));
+        pos = line.end;
     }
     return names;
 }
 
 bool IniDocument::setValue(const QString& section, const QString& key, const QString& value) {
-    Data& data = writableData();
     const QString sectionName = trimmed(section).toString();
     const QString keyName = trimmed(key).toString();
-    checkWritableNames(sectionName, keyName, value, data.path);
-    const QByteArray sectionBytes = data.encode(sectionName);
-    const QByteArray keyBytes = data.encode(keyName);
-    const QByteArray valueBytes = data.encode(value);
+    if (!data_)
+        data_ = std::make_shared<Data>();
+    checkWritableNames(sectionName, keyName, value, data_->path);
+    // Looked up before the document is copied for writing: a value that is already the
+    // same changes nothing, not even the sharing.
+    Data& reading = *data_;
+    reading.parseAll();
+    const QByteArray sectionBytes = reading.encode(sectionName);
+    const QByteArray keyBytes = reading.encode(keyName);
+    const QByteArray valueBytes = reading.encode(value);
 
-    const qsizetype sectionPos = data.sectionAt(sectionName);
+    const qsizetype sectionPos = reading.sectionAt(sectionName);
+    std::optional<ini::Line> entry;
+    if (sectionPos >= 0) {
+        entry = reading.entryAt(reading.sections[sectionPos], keyName);
+        const ini::Units units = reading.unitsOf(reading.sections[sectionPos]);
+        if (entry && units.bytes(entry->valueBegin, entry->valueEnd) == valueBytes)
+            return false;
+    }
+    reading.checkWholeUnits();
+
+    Data& data = writableData();
+    const QByteArray equals = data.encodeAscii("=");
     if (sectionPos < 0) {
-        data.appendSection(sectionBytes, sectionName, keyBytes + '=' + valueBytes, keyName);
+        data.appendSection(sectionBytes, sectionName, keyBytes + equals + valueBytes);
         return true;
     }
-    Data::Section& found = data.sections[sectionPos];
-    const qsizetype entryPos = data.entryAt(found, keyName);
-    if (entryPos < 0) {
-        data.insertEntry(found, keyBytes + '=' + valueBytes, keyName);
+    Chunk& found = data.sections[sectionPos];
+    if (!entry) {
+        data.insertEntry(found, keyBytes + equals + valueBytes);
         return true;
     }
-    Line& entry = found.body[entryPos];
-    if (data.valueBytes(entry) == valueBytes)
-        return false;
     // The key keeps the spelling the file gave it.
-    const QByteArrayView raw(entry.raw);
-    entry.raw = trimmed(raw.first(raw.indexOf('='))).toByteArray() + '=' + valueBytes;
+    const ini::Units units = data.unitsOf(found);
+    QByteArray bytes = units.bytes(0, entry->begin).toByteArray();
+    bytes += units.bytes(entry->nameBegin, entry->nameEnd);
+    bytes += equals + valueBytes;
+    bytes += data.bytesOf(found).sliced(entry->textEnd * units.unitSize());
+    data.replaceBytes(found, bytes);
     return true;
 }
 

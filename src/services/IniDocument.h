@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "services/IniEncoding.h"
+
 namespace mrl {
 
 class IniDocument {
@@ -16,14 +18,15 @@ public:
     IniDocument() = default;
 
     // Reads the whole file; a missing file reads as an empty one. Without a byte-order mark
-    // the text is Windows-1251; a UTF-8 mark makes it UTF-8 (kept on writing).
+    // the text is Windows-1251; a UTF-8 or UTF-16 mark names the encoding, which writing
+    // keeps along with the mark. Memory: about the file's size plus a little per section.
     static IniDocument load(const QString& path);
     static IniDocument fromBytes(const QByteArray& bytes);
-    // A new, empty document that will be written as UTF-8 with its byte-order mark.
-    static IniDocument emptyUtf8();
-    // Whether the regular file at `path` begins with the UTF-8 byte-order mark; reads only
-    // those bytes and never waits (a named pipe is no such file).
-    static bool fileHasUtf8Mark(const QString& path);
+    // A new, empty document that will be written in `encoding`, behind its mark.
+    static IniDocument empty(IniEncoding encoding);
+    // The encoding the mark at the start of the regular file at `path` names; reads only
+    // those bytes and never waits (a named pipe is no such file). Windows-1251 otherwise.
+    static IniEncoding fileEncoding(const QString& path);
 
     // First section of that name, first key of that name within it; names match ignoring
     // the case of A-Z only. At most 2047 characters; nothing when absent.
@@ -35,8 +38,8 @@ public:
     QStringList keyNames(const QString& section) const;
 
     // Sets a value in memory. Returns false when the value was already the same (nothing
-    // to write). Throws AppError for a name or value holding CR or LF, or text the file's
-    // encoding cannot hold.
+    // to write). Throws AppError for a name or value holding CR or LF, text the file's
+    // encoding cannot hold, or a UTF-16 file that ends in half a character.
     bool setValue(const QString& section, const QString& key, const QString& value);
 
     QByteArray toBytes() const;
@@ -45,8 +48,7 @@ public:
     void save(const QString& path) const;
 
 private:
-    struct Line; // defined in IniDocument.cpp
-    struct Data;
+    struct Data; // defined in IniDocument.cpp
     // Copies share the parsed file until one of them changes it.
     Data& writableData();
     std::shared_ptr<Data> data_;

@@ -85,10 +85,8 @@ bool TfrmMRL::LaunchedFromCd() const {
 void TfrmMRL::DiscoverAlbum() {
     // Found into a list of its own: the search lets input run, and a start-up that input
     // begins meanwhile fills the album too.
-    QStringList found;
     const QString appDir = SysDocs::AppDir();
-    for (const mrl::AlbumListEntry& entry : mrl::readAlbumList(appDir, false))
-        found.append(entry.path);
+    QStringList found = mrl::readAlbumPaths(appDir);
     if (found.isEmpty())
         SysDocs::FindFiles(found, appDir + QStringLiteral("pic"), kPhotoMasks, true);
     photoPaths_ = found;

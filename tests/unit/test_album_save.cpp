@@ -80,6 +80,28 @@ TEST_F(AlbumSave, AUtf8ListWithItsMarkStaysUtf8AndHoldsAnyText) {
     EXPECT_EQ(mrl::loadAlbumItems(album.path()), items);
 }
 
+// A list or autorun description saved by Notepad as "Unicode" stays UTF-16 LE behind its
+// mark: read as its text, written back whole in UTF-16, never with Windows-1251 added.
+TEST_F(AlbumSave, AUtf16ListAndAutorunStayUtf16) {
+    const auto utf16 = [](const QString& text) {
+        return QByteArray("\xFF\xFE") +
+               QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    };
+    const QString photo = album.write("pic/море.jpg", "x");
+    album.write("mrl.lst", utf16("[0]\r\nPath=pic\\море.jpg\r\nText=Чайка 🐦\r\n"));
+    album.write("Autorun.inf", utf16("[AUTORUN]\r\nOPEN=old.exe\r\nLABEL=Альбом\r\n"));
+    const QStringList items = {mrl::MakeItem(photo, "Чайка 🐦")};
+    ASSERT_EQ(mrl::loadAlbumItems(album.path()), items);
+
+    mrl::saveAlbum(album.path(), {mrl::MakeItem(photo, "Чайки 北")});
+    const QByteArray list = readAll(listPath());
+    EXPECT_EQ(list, utf16(QString::fromUtf8(infoSection()) +
+                          "[0]\r\nPath=pic\\море.jpg\r\nText=Чайки 北\r\n"));
+    EXPECT_EQ(mrl::loadAlbumItems(album.path()), QStringList({mrl::MakeItem(photo, "Чайки 北")}));
+    EXPECT_EQ(readAll(album.file("Autorun.inf")),
+              utf16("[AUTORUN]\r\nOPEN=mrl.bin\r\nLABEL=Альбом\r\nICON=icon.ico\r\n"));
+}
+
 TEST_F(AlbumSave, AListThatIsANamedPipeIsRefusedWithoutWaiting) {
     const QString photo = album.write("pic/a.jpg", "x");
     ASSERT_EQ(mkfifo(QFile::encodeName(listPath()).constData(), 0644), 0);

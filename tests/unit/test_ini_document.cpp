@@ -18,6 +18,17 @@ QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
 }
 
+// A text as a UTF-16 file of either byte order, behind its mark, as Notepad saves "Unicode".
+QByteArray utf16(const QString& text, bool bigEndian = false) {
+    QByteArray bytes = bigEndian ? QByteArray("\xFE\xFF") : QByteArray("\xFF\xFE");
+    for (QChar ch : text) {
+        const char high = char(ch.unicode() >> 8);
+        const char low = char(ch.unicode() & 0xFF);
+        bytes.append(bigEndian ? high : low).append(bigEndian ? low : high);
+    }
+    return bytes;
+}
+
 // Bytes of a literal, NUL bytes included.
 template <std::size_t N> QByteArray bytes(const char (&literal)[N]) {
     return QByteArray(literal, N - 1);
@@ -120,6 +131,8 @@ TEST(IniDocument, KeepsEveryByteItDoesNotChange) {
         bytes("[A]\rk=1\r\r[B]\rx=\xFF\x98\x00y\r"),
         "\xEF\xBB\xBF[A]\nk=\xC3\xA9\n\n\r\n",
         "\n\n[A]",
+        utf16(u("[A]\r\n k = \u0A0D \r\n\r\n;x\n[B]")),
+        utf16(u("\r[A]\rk=1"), true),
     };
     for (const QByteArray& file : files) {
         IniDocument document = IniDocument::fromBytes(file);
@@ -233,6 +246,99 @@ TEST(IniDocument, CopiesDoNotShareChanges) {
     EXPECT_EQ(empty.value(u("A"), u("k")), std::nullopt);
     EXPECT_TRUE(empty.setValue(u("A"), u("k"), u("v")));
     EXPECT_EQ(empty.toBytes(), QByteArray("[A]\r\nk=v\r\n"));
+}
+
+// A UTF-16 file reads as its text: units, not bytes, are the characters, so a character
+// whose bytes look like CR, LF, "[" or "=" is only that character.
+TEST(IniDocument, ReadsUtf16FilesAsTheirText) {
+    struct Case {
+        const char* text; // UTF-8; stored as UTF-16 of both byte orders
+        const char* section;
+        const char* key;
+        std::optional<const char*> value;
+    };
+    const Case cases[] = {
+        {"[Options]\r\nStayOnTop=1\r\n", "options", "STAYONTOP", "1"},
+        {"[0]\nPath=pic\\a.jpg\nText=Привет, 世界 😀\n", "0", "Text", "Привет, 世界 😀"},
+        {"[A]\rk= \t v \x1A\r", "A", "k", "v"},
+        // U+0A0D is the bytes 0D 0A in one order, U+0D0A in the other: never a line break.
+        {"[A]\r\nk=a\u0A0D\u0D0Ab\r\nj=2\r\n", "A", "k", "a\u0A0D\u0D0Ab"},
+        {"[A]\r\nk=a\u0A0D\u0D0Ab\r\nj=2\r\n", "A", "j", "2"},
+        // U+3D5B holds the bytes of "[" and "=": an ordinary character.
+        {"[A]\r\n\u3D5Bx]=1\r\n", "A", "\u3D5Bx]", "1"},
+        {"[Раздел]\r\nКлюч=значение\r\n", "Раздел", "Ключ", "значение"},
+        {"; only a comment\r\n", "A", "k", std::nullopt},
+        {"", "A", "k", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(c.text) + (bigEndian ? " (big endian)" : ""));
+            const IniDocument document = IniDocument::fromBytes(utf16(u(c.text), bigEndian));
+            const std::optional<QString> expected =
+                c.value ? std::optional<QString>(u(*c.value)) : std::nullopt;
+            EXPECT_EQ(document.value(u(c.section), u(c.key)), expected);
+        }
+    }
+    const IniDocument document = IniDocument::fromBytes(utf16(u("[Б]\r\nk=1\r\nж=2\r\n")));
+    EXPECT_EQ(document.sectionNames(), QStringList({u("Б")}));
+    EXPECT_EQ(document.keyNames(u("Б")), QStringList({u("k"), u("ж")}));
+}
+
+// Writing keeps UTF-16 and its byte order: the new lines are UTF-16 too, every other line
+// stays as it was, and no Windows-1251 byte ever joins the text.
+TEST(IniDocument, WritesUtf16FilesInUtf16) {
+    struct Case {
+        const char* before; // UTF-8; stored as UTF-16 of both byte orders
+        const char* section;
+        const char* key;
+        const char* value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"[Options]\r\nStayOnTop=0\r\n", "Options", "StayOnTop", "1",
+         "[Options]\r\nStayOnTop=1\r\n"},
+        {"[A]\r\nx=1\r\n\r\n[B]\r\n", "A", "Подпись", "Ж😀",
+         "[A]\r\nx=1\r\nПодпись=Ж😀\r\n\r\n[B]\r\n"},
+        {"[A]\nx=\u0A0D\n\n[B]\n", "a", "z", "3", "[A]\nx=\u0A0D\nz=3\r\n\n[B]\n"},
+        {"[A]\r\nx=1", "新", "k", "値", "[A]\r\nx=1\r\n[新]\r\nk=値\r\n"},
+        {"", "AUTORUN", "OPEN", "mrl.bin", "[AUTORUN]\r\nOPEN=mrl.bin\r\n"},
+    };
+    for (const Case& c : cases) {
+        for (const bool bigEndian : {false, true}) {
+            SCOPED_TRACE(std::string(c.before) + " <- " + c.key + (bigEndian ? " (BE)" : ""));
+            IniDocument document = IniDocument::fromBytes(utf16(u(c.before), bigEndian));
+            EXPECT_TRUE(document.setValue(u(c.section), u(c.key), u(c.value)));
+            EXPECT_EQ(document.toBytes(), utf16(u(c.after), bigEndian));
+            const IniDocument reread = IniDocument::fromBytes(document.toBytes());
+            EXPECT_EQ(reread.value(u(c.section), u(c.key)), u(c.value));
+        }
+    }
+    // The mark alone is an empty UTF-16 file; a new document may be made in UTF-16.
+    IniDocument empty = IniDocument::empty(mrl::IniEncoding::Utf16Le);
+    empty.setValue(u("A"), u("k"), u("v"));
+    EXPECT_EQ(empty.toBytes(), utf16(u("[A]\r\nk=v\r\n")));
+}
+
+// What UTF-16 cannot hold is an unpaired surrogate; a file cut in the middle of a character
+// is left as it is rather than have new text shifted by a byte.
+TEST(IniDocument, RefusesWhatAUtf16FileCannotTake) {
+    const QByteArray file = utf16(u("[A]\r\nk=1\r\n"));
+    IniDocument document = IniDocument::fromBytes(file);
+    try {
+        document.setValue(u("A"), u("k"), QString(QChar(0xDC00)) + u("x"));
+        ADD_FAILURE() << "an unpaired surrogate was written";
+    } catch (const mrl::AppError& error) {
+        EXPECT_TRUE(error.text().contains(u("UTF-16 LE"))) << error.text().toStdString();
+    }
+    EXPECT_EQ(document.toBytes(), file);
+
+    const QByteArray cut = file + 'x';
+    IniDocument damaged = IniDocument::fromBytes(cut);
+    EXPECT_EQ(damaged.value(u("A"), u("k")), u("1"));
+    EXPECT_FALSE(damaged.setValue(u("A"), u("k"), u("1")));
+    EXPECT_THROW(damaged.setValue(u("A"), u("k"), u("2")), mrl::AppError);
+    EXPECT_THROW(damaged.setValue(u("B"), u("k"), u("2")), mrl::AppError);
+    EXPECT_EQ(damaged.toBytes(), cut);
 }
 
 // The album list of a large album: ten thousand sections written one after another, then
