@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all setup build run test bench fuzz clean
+.PHONY: all setup build run album test bench fuzz clean
 
 all: build
 
@@ -13,12 +13,18 @@ setup:
 # The program and what its demo album needs; tests and benchmarks only when asked for.
 build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRL_BUILD_TESTS=OFF -DMRL_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target mrl.bin skin mrl_make_demo_album
+	@cmake --build $(BUILD) -j$(JOBS) --target mrl.bin skin mrl_make_demo_album album_bundle
 
 # Assembles the demo album in $(BUILD)/demo and starts the viewer on it; without a display
 # it runs under Xvfb and saves a screenshot to $(BUILD)/demo-screenshot.png.
 run: build
 	@scripts/run-demo.sh $(BUILD)
+
+# A portable album at DIR (made, or brought up to date with photos, list and settings kept);
+# PHOTOS=folder copies that folder's photos into it.
+album: build
+	@if [ -z "$(DIR)" ]; then echo "Usage: make album DIR=path [PHOTOS=folder]" >&2; exit 2; fi
+	@scripts/make-album.sh $(BUILD) "$(DIR)" "$(PHOTOS)"
 
 test:
 	@scripts/setup.sh --test
@@ -32,14 +38,25 @@ bench:
 	@cmake --build $(BUILD) -j$(JOBS)
 	@scripts/bench.sh $(BUILD)
 
-# libFuzzer targets (clang) for the INI layer and the font codec, a minute each.
+# libFuzzer targets (clang), every fuzz/fuzz_*.cpp, FUZZ_SECONDS each. An input that takes
+# more than FUZZ_RSS_MB of memory or FUZZ_TIMEOUT seconds fails the run like a crash: a small
+# file that demands gigabytes or minutes is a fault. A target whose build writes seeds into
+# seeds/<target> starts from them; what the fuzzer finds stays in corpus/<target>.
+FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 FUZZ_SECONDS ?= 60
+FUZZ_RSS_MB ?= 1024
+FUZZ_TIMEOUT ?= 10
+FUZZ_DIR = $(BUILD)-fuzz/fuzz
 fuzz:
 	@scripts/setup.sh clang libclang-rt-dev
-	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DMRL_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target fuzz_ini fuzz_font
-	@for target in fuzz_ini fuzz_font; do \
-	    $(BUILD)-fuzz/fuzz/$$target -max_total_time=$(FUZZ_SECONDS) || exit 1; \
+	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DMRL_BUILD_TESTS=OFF -DMRL_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(BUILD)-fuzz -j$(JOBS) --target $(FUZZ_TARGETS)
+	@for target in $(FUZZ_TARGETS); do \
+	    mkdir -p $(FUZZ_DIR)/corpus/$$target; \
+	    seeds=$(FUZZ_DIR)/seeds/$$target; [ -d $$seeds ] || seeds=; \
+	    echo "== $$target, $(FUZZ_SECONDS) s"; \
+	    $(FUZZ_DIR)/$$target -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=$(FUZZ_RSS_MB) \
+	        -timeout=$(FUZZ_TIMEOUT) $(FUZZ_DIR)/corpus/$$target $$seeds || exit 1; \
 	done
 
 clean:

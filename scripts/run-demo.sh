@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Assembles the demo album in BUILD/demo and starts the viewer on it. Without a display the
+# Assembles the demo album in BUILD/demo, a portable album like any other, and starts the viewer on it. Without a display the
 # viewer runs under Xvfb with openbox, a screenshot goes to BUILD/demo-screenshot.png and the
 # script stops.
 set -euo pipefail
@@ -8,7 +8,7 @@ here=$(dirname "$(realpath "$0")")
 demo="$build/demo"
 
 "$build/tools/mrl_make_demo_album" "$demo"
-cp "$build/src/mrl.bin" "$demo/mrl.bin"
+"$here/make-album.sh" "$build" "$demo" >/dev/null
 
 # The album speaks Russian; show the dates that way too unless the user's locale is a real one.
 viewer_env=()

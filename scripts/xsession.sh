@@ -33,7 +33,7 @@ xsession_start() {
     xsession_track $!
     local tries=0
     while [[ ! -s "$XSESSION_DIR/display" ]]; do
-        ((tries++ > 100)) && { echo "Xvfb did not start" >&2; cat "$XSESSION_DIR/xvfb.log" >&2; return 1; }
+        ((tries++ > 300)) && { echo "Xvfb did not start" >&2; cat "$XSESSION_DIR/xvfb.log" >&2; return 1; }
         sleep 0.1
     done
     export DISPLAY=":$(head -n1 "$XSESSION_DIR/display")"
@@ -41,7 +41,7 @@ xsession_start() {
     xsession_track $!
     tries=0
     until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
-        ((tries++ > 100)) && { echo "openbox did not start" >&2; return 1; }
+        ((tries++ > 300)) && { echo "openbox did not start" >&2; return 1; }
         sleep 0.1
     done
 }

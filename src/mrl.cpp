@@ -6,12 +6,18 @@
 #include "editor/options.h"
 #include "forms/ProgramIcon.h"
 #include "services/FontSubstitutes.h"
+#include "platform/PortableRuntime.h"
+#include "ui/DisplayCheck.h"
 #include "ui/QtTranslations.h"
 #include "viewer/full_scr.h"
 #include "viewer/main.h"
 
 int main(int argc, char** argv) {
+    mrl::prepareRuntime();
+    mrl::ui::guardDisplayConnection();
     QApplication app(argc, argv);
+    mrl::ui::endDisplayGuard();
+    mrl::finishRuntime();
     QApplication::setApplicationName(QStringLiteral("mrl"));
     QApplication::setWindowIcon(mrl::forms::albumIcon());
     mrl::registerFontSubstitutes();

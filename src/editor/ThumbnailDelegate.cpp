@@ -87,7 +87,7 @@ bool ThumbnailDelegate::drawThumbnail(QPainter& painter, const QRect& box, const
         return true;
     }
     const ThumbnailPlace place = thumbnailPlace(path);
-    if (const QImage stored = readStoredThumbnail(place); !stored.isNull()) {
+    if (const QImage stored = readStoredThumbnail(path, place); !stored.isNull()) {
         painter.drawImage(box.topLeft(), stored);
         return true;
     }

@@ -13,6 +13,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QTimeEdit>
 #include <QToolBar>
@@ -232,18 +233,15 @@ void TfrmOptions::layOut() {
 }
 
 void TfrmOptions::removeVanishedRow(int row) {
-    // A photo gone together with its thumbnail leaves the list. When it was the selected one,
-    // nothing stays selected: the caption box would otherwise write into another item.
-    const bool wasSelected = row == selectedRow();
-    selectingInCode_ = true;
-    items_->remove(row);
-    if (wasSelected)
-        lbxFiles->selectionModel()->clear();
-    selectingInCode_ = false;
-    if (wasSelected) {
-        imgPic->clear();
-        edtText->clear();
+    // A photo gone together with its thumbnail leaves the list. The list highlights a neighbour
+    // when the row with the keyboard focus goes; the highlight stays where the user put it
+    // instead, or nowhere when its own row went. The view does not scroll for it.
+    const QPersistentModelIndex highlighted = editedItem_;
+    {
+        const QScopedValueRollback inCode(selectingInCode_, true);
+        items_->remove(row);
     }
+    highlightRow(highlighted.isValid() ? highlighted.row() : -1);
 }
 
 void TfrmOptions::connectHandlers() {
@@ -256,10 +254,16 @@ void TfrmOptions::connectHandlers() {
     for (const auto& [action, handler] : commands)
         connect(action, &QAction::triggered, this,
                 guarded(this, [this, h = handler] { (this->*h)(); }));
-    // A mouse click makes the row current before it selects it, so only the selection change
-    // sees the row both current and selected.
+    // Every way of selecting (mouse, drag, keyboard, the program) ends in a selection change;
+    // rows removed or reloaded may change what is highlighted without one.
     connect(lbxFiles->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             guarded(this, [this] { lbxFilesClick(); }));
+    const auto followRows = guarded(this, [this] {
+        if (!selectingInCode_)
+            followSelection();
+    });
+    connect(items_, &QAbstractItemModel::rowsRemoved, this, followRows);
+    connect(items_, &QAbstractItemModel::modelReset, this, followRows);
     connect(edtText, &QLineEdit::textChanged, this, guarded(this, [this] { edtTextChange(); }));
     connect(btnFont, &QPushButton::clicked, this, guarded(this, [this] { btnFontClick(); }));
     connect(chxStayOnTop, &QCheckBox::clicked, this,

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QPersistentModelIndex>
 #include <QStringList>
 
 #include "services/StoredFont.h"
@@ -39,8 +40,10 @@ public:
     // The editor list: the album items in album order.
     mrl::AlbumItemModel* albumItems() const { return items_; }
     QStringList items() const;
-    // The selected row, -1 for none.
+    // The highlighted row, -1 for none. The preview, the caption box and the pickers always
+    // show and edit this row's item.
     int selectedRow() const;
+    // Highlights `row` (none when out of range) as the program's own choice; the fields follow.
     void selectRow(int row);
 
     // The modified marker "ИЗМ" in the second status panel.
@@ -125,8 +128,13 @@ private:
     using ListCommand = std::optional<int> (mrl::AlbumItemModel::*)(int);
     bool applyMove(ListCommand command);
     void showSampleFont();
-    // The select-row steps: date, preview and caption of the selected item.
-    void showSelectedRow();
+    // The one place that decides which item the fields edit: the highlighted one. Runs after
+    // every change of the selection or of the rows, whoever makes it.
+    void followSelection();
+    // selectRow without scrolling the list.
+    void highlightRow(int row);
+    // The select-row steps: caption, date and preview of the edited item.
+    void showEditedItem();
     void removeVanishedRow(int row);
     bool reachesCaptionAsCharacter(const QKeyEvent& key) const;
     void centreOnScreen();
@@ -135,7 +143,10 @@ private:
     mrl::AlbumItemModel* items_ = nullptr;
     mrl::StoredFont sampleFont_;
     bool centred_ = false;
-    // Set while the program itself moves the selection: only the user's selection runs the
-    // select-row handler.
+    // The item the preview, the caption box and the pickers show and write into; it follows
+    // the item through moves and becomes invalid when the item is removed.
+    QPersistentModelIndex editedItem_;
+    // Set while the program itself changes the selection or the rows: a selection emptied then
+    // is meant, not a Ctrl+click to undo.
     bool selectingInCode_ = false;
 };

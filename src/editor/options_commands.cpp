@@ -70,12 +70,12 @@ void TfrmOptions::chxStayOnTopClick() {
 }
 
 void TfrmOptions::sbnSetDTClick() {
-    const int row = selectedRow();
-    if (row < 0)
+    if (!editedItem_.isValid())
         return;
     // The time picker's value on the date picker's day, seconds included.
     // Whatever the outcome, nothing is reported: a read-only photo simply keeps its time.
-    mrl::setPhotoDateTime(mrl::ItemPath(items_->items().at(row)), dtpDate->date(), dtpTime->time());
+    mrl::setPhotoDateTime(mrl::ItemPath(items_->items().at(editedItem_.row())), dtpDate->date(),
+                          dtpTime->time());
 }
 
 void TfrmOptions::tbnSaveClick() {

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMetaObject>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimeEdit>
@@ -32,21 +33,28 @@ QStringList TfrmOptions::items() const {
 }
 
 int TfrmOptions::selectedRow() const {
-    const QModelIndex current = lbxFiles->currentIndex();
-    return current.isValid() && lbxFiles->selectionModel()->isSelected(current) ? current.row()
-                                                                                : -1;
+    // What the list paints grey, not its current row: a mouse drag moves the current row only
+    // after it has moved the selection.
+    const QModelIndexList selected = lbxFiles->selectionModel()->selectedIndexes();
+    return selected.size() == 1 ? selected.first().row() : -1;
 }
 
 void TfrmOptions::selectRow(int row) {
-    selectingInCode_ = true;
-    if (row < 0 || row >= items_->rowCount()) {
-        lbxFiles->selectionModel()->clear();
-    } else {
-        lbxFiles->selectionModel()->setCurrentIndex(items_->index(row),
-                                                    QItemSelectionModel::ClearAndSelect);
+    highlightRow(row);
+    if (row >= 0 && row < items_->rowCount())
         lbxFiles->scrollTo(items_->index(row));
+}
+
+void TfrmOptions::highlightRow(int row) {
+    {
+        const QScopedValueRollback inCode(selectingInCode_, true);
+        if (row < 0 || row >= items_->rowCount())
+            lbxFiles->selectionModel()->clear();
+        else
+            lbxFiles->selectionModel()->setCurrentIndex(items_->index(row),
+                                                        QItemSelectionModel::ClearAndSelect);
     }
-    selectingInCode_ = false;
+    followSelection();
 }
 
 void TfrmOptions::MarkModified() {
@@ -86,24 +94,39 @@ void TfrmOptions::FormActivate() {
 
 void TfrmOptions::lbxFilesClick() {
     if (selectingInCode_)
-        return;
-    // The list holds one selected row at all times once the user has chosen one: Ctrl+click
-    // would otherwise leave the caption box writing into no item.
-    const QModelIndex current = lbxFiles->currentIndex();
-    if (selectedRow() < 0 && current.isValid()) {
-        selectRow(current.row());
+        return; // the program follows its own changes once they are complete
+    // Ctrl+click or Ctrl+Space on the highlighted row would leave the caption box showing an
+    // item it no longer writes into: the row stays highlighted instead.
+    if (selectedRow() < 0 && editedItem_.isValid()) {
+        selectRow(editedItem_.row());
         return;
     }
-    showSelectedRow();
+    followSelection();
 }
 
-void TfrmOptions::showSelectedRow() {
+void TfrmOptions::followSelection() {
     const int row = selectedRow();
-    if (row < 0)
+    const QModelIndex highlighted = row >= 0 ? items_->index(row) : QModelIndex();
+    if (!highlighted.isValid()) {
+        // Also when the edited item itself was removed, which leaves editedItem_ invalid.
+        editedItem_ = QPersistentModelIndex();
+        imgPic->clear();
+        edtText->clear();
         return;
-    const QString item = items_->items().at(row);
+    }
+    if (editedItem_ == highlighted)
+        return; // the same item, perhaps at a new place after a move: the fields stay
+    editedItem_ = highlighted;
+    // Keyboard moves start from the current row, so it goes where the highlight is.
+    if (lbxFiles->currentIndex() != highlighted)
+        lbxFiles->selectionModel()->setCurrentIndex(highlighted, QItemSelectionModel::NoUpdate);
+    showEditedItem();
+}
+
+void TfrmOptions::showEditedItem() {
+    const QString item = items_->items().at(editedItem_.row());
     const QString path = mrl::ItemPath(item);
-    // The caption box writes into the selected item, so it takes this item's caption before
+    // The caption box writes into the edited item, so it takes this item's caption before
     // anything that can fail for this photo (its date, its picture).
     imgPic->clear();
     edtText->setText(mrl::ItemText(item));
@@ -115,10 +138,10 @@ void TfrmOptions::showSelectedRow() {
 }
 
 void TfrmOptions::edtTextChange() {
-    const int row = selectedRow();
-    if (row >= 0)
-        items_->setItem(row,
-                        mrl::MakeItem(mrl::ItemPath(items_->items().at(row)), edtText->text()));
+    if (!editedItem_.isValid())
+        return;
+    const int row = editedItem_.row();
+    items_->setItem(row, mrl::MakeItem(mrl::ItemPath(items_->items().at(row)), edtText->text()));
 }
 
 void TfrmOptions::edtTextKeyPress() {
@@ -149,13 +172,15 @@ bool TfrmOptions::reachesCaptionAsCharacter(const QKeyEvent& key) const {
 }
 
 bool TfrmOptions::applyMove(ListCommand command) {
-    // The model's own changes move the view's current row: the program, not the user,
-    // selects here, so the select-row steps stay out of it.
-    selectingInCode_ = true;
-    const std::optional<int> newSelection = (items_->*command)(selectedRow());
-    selectingInCode_ = false;
+    std::optional<int> newSelection;
+    {
+        const QScopedValueRollback inCode(selectingInCode_, true);
+        newSelection = (items_->*command)(selectedRow());
+    }
     if (!newSelection)
         return false;
+    // A moved item keeps its fields; after a delete they show the item now highlighted, the
+    // one the caption box writes into.
     selectRow(*newSelection);
     MarkModified();
     return true;
@@ -174,16 +199,7 @@ void TfrmOptions::tbnBottomClick() {
     applyMove(&mrl::AlbumItemModel::moveToBottom);
 }
 void TfrmOptions::tbnDelClick() {
-    if (!applyMove(&mrl::AlbumItemModel::remove))
-        return;
-    // The caption box writes into whichever item is selected, so it shows that item rather
-    // than the deleted one.
-    if (selectedRow() >= 0) {
-        showSelectedRow();
-    } else {
-        imgPic->clear();
-        edtText->clear();
-    }
+    applyMove(&mrl::AlbumItemModel::remove);
 }
 
 bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {

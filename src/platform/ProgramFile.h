@@ -6,8 +6,13 @@
 
 namespace mrl {
 
-// Full path of the running executable (from /proc/self/exe), or the path set for tests.
+// Full path of the running program file: the album's launcher when the program was started
+// through it (see PortableRuntime), else the running executable (/proc/self/exe); or the path
+// set for tests.
 QString programFilePath();
+
+// Records the launcher's path as the program file; called once at start.
+void setProgramFilePathFromLauncher(const QString& path);
 
 // Lets tests run the program's rules against an album folder of their own.
 // An empty path returns to the real executable.

@@ -3,6 +3,7 @@
 
 #include "platform/AppError.h"
 #include "services/AlbumItems.h"
+#include "services/AutorunScript.h"
 
 namespace mrl {
 
@@ -62,6 +63,7 @@ void saveAlbum(const QString& appDir, const QStringList& items) {
     const bool openChanged = autorun.setValue(section, QStringLiteral("OPEN"), kAutorunProgram);
     if (iconChanged || openChanged)
         autorun.save(autorunPath);
+    writeAutorunScript(appDir);
 }
 
 } // namespace mrl

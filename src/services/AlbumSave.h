@@ -31,8 +31,9 @@ IniDocument buildAlbumList(const QString& appDir, const QStringList& items, bool
 
 // Writes appDir + "mrl.lst" for `items` in one atomic replace (in the encoding the old list
 // had: a UTF-8 list with its mark stays UTF-8), then sets "AUTORUN"/"ICON"
-// and "OPEN" in appDir + "Autorun.inf", keeping everything else in it. Throws AppError
-// naming the file or the item; the old album list then stays byte for byte.
+// and "OPEN" in appDir + "Autorun.inf", keeping everything else in it, and writes the start
+// script "autorun.sh" beside it. Throws AppError naming the file or the item; the old album
+// list then stays byte for byte.
 void saveAlbum(const QString& appDir, const QStringList& items);
 
 } // namespace mrl

@@ -1,4 +1,5 @@
-// Atomic replacement of a file through a temporary file in the same folder (QSaveFile).
+// Atomic replacement of a settings or list file by its path: the link is followed to the file
+// it names, which is then replaced inside its own folder.
 #include "services/AtomicFile.h"
 
 #include <fcntl.h>
@@ -7,27 +8,12 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "platform/AppError.h"
+#include "platform/AtomicReplace.h"
 
 namespace mrl {
 namespace {
-
-constexpr int kMaxLinkHops = 40;
-
-// The file a path finally names, following symbolic links even when the last one dangles
-// (the file is then created where it points). Empty for a loop of links.
-QString followLinks(const QString& path) {
-    QString current = QFileInfo(path).absoluteFilePath();
-    for (int hop = 0; hop < kMaxLinkHops; ++hop) {
-        const QFileInfo info(current);
-        if (!info.isSymLink())
-            return current;
-        current = info.symLinkTarget();
-    }
-    return QString();
-}
 
 // Checked with the effective user, who does the writing, rather than the real one.
 bool mayWrite(const QString& path) {
@@ -39,21 +25,16 @@ bool isWritableFile(const QString& path, const struct stat& status) {
     return S_ISREG(status.st_mode) && (status.st_mode & 0222) != 0 && mayWrite(path);
 }
 
-// The replacement is a new file: give it the old one's owner and mode (owner first, since a
-// change of owner clears the set-id bits). Only root may give a file away; anyone else
-// keeps the new file as their own.
-void keepOwnerAndMode(int fd, const struct stat& status) {
-    [[maybe_unused]] const int owned = fchown(fd, status.st_uid, status.st_gid);
-    [[maybe_unused]] const int moded = fchmod(fd, status.st_mode & 07777);
-}
-
 } // namespace
 
 AppError unableToWriteError(const QString& path) {
     return AppError(QStringLiteral("Unable to write to %1").arg(path));
 }
 
-void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
+namespace {
+
+void replaceWith(const QString& path, const QByteArray& bytes,
+                 const AtomicReplaceOptions& options) {
     const QString target = followLinks(path);
     if (target.isEmpty())
         throw unableToWriteError(path);
@@ -64,14 +45,22 @@ void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
     if (!mayWrite(QFileInfo(target).absolutePath()))
         throw unableToWriteError(path);
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    if (replaceFileAt(target, bytes, options) != 0)
         throw unableToWriteError(path);
-    if (exists)
-        keepOwnerAndMode(int(file.handle()), status);
-    // commit() syncs the data to disk before the rename.
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw unableToWriteError(path);
+}
+
+} // namespace
+
+void replaceFileAtomically(const QString& path, const QByteArray& bytes) {
+    AtomicReplaceOptions options;
+    options.keepOwnerAndMode = true;
+    replaceWith(path, bytes, options);
+}
+
+void replaceExecutableFileAtomically(const QString& path, const QByteArray& bytes) {
+    AtomicReplaceOptions options;
+    options.newFileMode = 0777;
+    replaceWith(path, bytes, options);
 }
 
 } // namespace mrl

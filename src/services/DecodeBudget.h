@@ -12,6 +12,14 @@
 //     only as far as its data goes.
 // A file that would need more is refused with the usual clear message before the memory is
 // taken.
+//
+// For a JPEG the decoder's working memory is, above all, the coefficient buffer of a file
+// with several scans (progressive, or sequential with components in separate scans): two
+// bytes per sample of the whole picture at full size, whatever scale it is decoded at, so
+// it is judged from the header before decoding starts. libjpeg's own allocations are capped
+// at the same budget, and its progress monitor ends the decoding at scan kMaxJpegScans + 1.
+// As each scan visits every block it covers, a scan visits at most budget / 128 blocks, so
+// the memory budget bounds the time too: at the base budget 100 scans take about 4 s.
 #pragma once
 
 #include <cstdint>

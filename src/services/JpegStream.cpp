@@ -1,15 +1,13 @@
-// JPEG decoding row by row. libjpeg reports fatal errors through a callback that must not
-// return; it jumps back with longjmp to the libjpeg call that failed, and only there is the
-// failure turned into an exception, so the jump never crosses a C++ destructor.
+// JPEG decoding row by row, through the program's one libjpeg set-up (JpegDecompressor).
 #include "services/JpegStream.h"
 
 #include <unistd.h>
 
 #include <algorithm>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include <QImage>
@@ -18,51 +16,17 @@
 #include <jpeglib.h>
 
 #include "platform/AppError.h"
+#include "services/JpegDecompressor.h"
 #include "services/PictureFile.h"
 #include "services/PictureLoader.h"
 
 namespace mrl {
 namespace {
 
-struct JpegErrors {
-    jpeg_error_mgr manager; // first member: libjpeg's pointer to it leads back to the whole
-    std::jmp_buf jump;
-    char message[JMSG_LENGTH_MAX];
-};
-
-[[noreturn]] void onFatalError(j_common_ptr info) {
-    auto* errors = reinterpret_cast<JpegErrors*>(info->err);
-    (*info->err->format_message)(info, errors->message);
-    std::longjmp(errors->jump, 1);
-}
-
-// Warnings (corrupt data, a file cut short) are not shown: the decoder carries on and the
-// user sees whatever it made of the damaged part.
-void onMessage(j_common_ptr, int) {}
-
-// Runs one libjpeg call; false when it failed fatally. `call` must hold nothing with a
-// destructor, since a failure leaves it by longjmp.
-template <typename Call> bool callCaught(JpegErrors& errors, Call& call) {
-    if (setjmp(errors.jump) != 0)
-        return false;
-    call();
-    return true;
-}
-
 struct FileCloser {
     void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-// Owns the decompressor, so that it is destroyed on every path, failures included.
-struct Decompressor {
-    jpeg_decompress_struct info{};
-    Decompressor() = default;
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-    // Also safe on a decompressor whose creation failed: libjpeg checks what it allocated.
-    ~Decompressor() { jpeg_destroy_decompress(&info); }
-};
 
 // Adobe's applications store CMYK inverted (0 = full ink) and mark the file with their
 // APP14 marker; other writers store ink amounts as they are.
@@ -78,10 +42,11 @@ void cmykToRgb(const std::uint8_t* cmyk, std::uint8_t* rgb, int width, bool inve
 
 class JpegDecoder {
 public:
-    JpegDecoder(const QString& path, std::FILE* file);
+    JpegDecoder(const QString& path, std::FILE* file, std::int64_t fileBytes)
+        : decompressor_(path, file, fileBytes) {}
     QSize readHeader();
     void start() {
-        guarded([this] { jpeg_start_decompress(&decompressor_.info); });
+        decompressor_.guarded([this] { jpeg_start_decompress(&decompressor_.info()); });
     }
     void deliverRows(PictureRowSink& sink);
     // Switches to the smallest DCT scale whose output is at least `atLeast`, with the fast
@@ -93,14 +58,12 @@ public:
 
 private:
     template <typename Call> void guarded(Call&& call) {
-        if (!callCaught(errors_, call))
-            throw AppError(QStringLiteral("Ошибка JPEG в файле %1: %2")
-                               .arg(path_, QString::fromLocal8Bit(errors_.message)));
+        decompressor_.guarded(std::forward<Call>(call));
     }
     void readRow(std::uint8_t* row) {
         guarded([&] {
             JSAMPROW rows[1] = {row};
-            jpeg_read_scanlines(&decompressor_.info, rows, 1);
+            jpeg_read_scanlines(&decompressor_.info(), rows, 1);
         });
     }
     // Skipped rows are still entropy-decoded, which cannot be avoided, but whole skipped
@@ -108,30 +71,17 @@ private:
     // after a skip are exactly those of a full decoding, and even short skips are cheaper
     // than reading: one row in seven of a 24-megapixel photo takes a tenth less time.
     void skipRows(int count) {
-        guarded([&] { jpeg_skip_scanlines(&decompressor_.info, static_cast<JDIMENSION>(count)); });
+        guarded(
+            [&] { jpeg_skip_scanlines(&decompressor_.info(), static_cast<JDIMENSION>(count)); });
     }
 
-    QString path_;
-    JpegErrors errors_{};
-    Decompressor decompressor_;
+    JpegDecompressor decompressor_;
     bool cmyk_ = false;
 };
 
-JpegDecoder::JpegDecoder(const QString& path, std::FILE* file) : path_(path) {
-    jpeg_decompress_struct& info = decompressor_.info;
-    info.err = jpeg_std_error(&errors_.manager);
-    errors_.manager.error_exit = onFatalError;
-    errors_.manager.emit_message = onMessage;
-    guarded([&] {
-        jpeg_create_decompress(&info);
-        jpeg_stdio_src(&info, file);
-    });
-}
-
 QSize JpegDecoder::readHeader() {
-    jpeg_decompress_struct& info = decompressor_.info;
-    guarded([&] { jpeg_read_header(&info, TRUE); });
-    checkPictureSize(path_, info.image_width, info.image_height, kMaxPicturePixels);
+    decompressor_.readHeader();
+    jpeg_decompress_struct& info = decompressor_.info();
     // Full size and the most accurate settings: the page shows the photo as it is.
     info.scale_num = 1;
     info.scale_denom = 1;
@@ -146,7 +96,7 @@ QSize JpegDecoder::readHeader() {
 }
 
 QSize JpegDecoder::scaleDown(QSize atLeast) {
-    jpeg_decompress_struct& info = decompressor_.info;
+    jpeg_decompress_struct& info = decompressor_.info();
     info.dct_method = JDCT_IFAST;
     info.do_fancy_upsampling = FALSE;
     info.do_block_smoothing = FALSE;
@@ -154,7 +104,7 @@ QSize JpegDecoder::scaleDown(QSize atLeast) {
 }
 
 QSize JpegDecoder::scaleTo(QSize atLeast) {
-    jpeg_decompress_struct& info = decompressor_.info;
+    jpeg_decompress_struct& info = decompressor_.info();
     info.scale_denom = 8;
     for (unsigned int num = 1; num <= 8; ++num) {
         info.scale_num = num;
@@ -189,7 +139,7 @@ int nextWantedRow(const PictureRowSink& sink, int from, int height) {
 }
 
 void JpegDecoder::deliverRows(PictureRowSink& sink) {
-    const jpeg_decompress_struct& info = decompressor_.info;
+    const jpeg_decompress_struct& info = decompressor_.info();
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
     std::vector<std::uint8_t> decoded(static_cast<size_t>(width) * info.output_components);
@@ -233,7 +183,7 @@ QImage decodeJpegScaled(const QString& path, QSize atLeast) {
     OpenedJpeg opened = openJpeg(path);
     if (opened.size == 0)
         return QImage();
-    JpegDecoder decoder(path, opened.file.get());
+    JpegDecoder decoder(path, opened.file.get(), opened.size);
     decoder.readHeader();
     ImageSink sink(decoder.scaleDown(atLeast));
     decoder.start();
@@ -245,7 +195,7 @@ ShownPicture decodeJpegToShow(const QString& path, QSize area) {
     OpenedJpeg opened = openJpeg(path);
     if (opened.size == 0)
         return {};
-    JpegDecoder decoder(path, opened.file.get());
+    JpegDecoder decoder(path, opened.file.get(), opened.size);
     ShownPicture picture;
     picture.fullSize = decoder.readHeader();
     // The accurate settings stay: unlike a thumbnail, the picture is shown at about the size
@@ -266,7 +216,7 @@ void streamJpeg(const QString& path, PictureRowSink& sink) {
         sink.begin(QSize(0, 0));
         return;
     }
-    JpegDecoder decoder(path, file.get());
+    JpegDecoder decoder(path, file.get(), opened.size);
     if (!sink.begin(decoder.readHeader()))
         return;
     decoder.start();

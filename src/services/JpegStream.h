@@ -11,7 +11,9 @@ namespace mrl {
 class PictureRowSink;
 struct ShownPicture;
 
-// Streams the JPEG file at `path` into `sink`, as streamPicture describes. Safe to run on
+// Streams the JPEG file at `path` into `sink`, as streamPicture describes. Besides its
+// errors, a file that breaks the rule of DecodeBudget.h (more than kMaxJpegScans scans, or
+// more working memory than its size allows) gets an AppError saying which. Safe to run on
 // several threads at once: each call has its own decoder.
 void streamJpeg(const QString& path, PictureRowSink& sink);
 

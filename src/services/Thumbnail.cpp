@@ -1,4 +1,5 @@
-// Thumbnail names, the private cache folder and making a thumbnail file once per photo.
+// Thumbnail names, the private cache folder, and making a thumbnail file again whenever the
+// photo it was made from has changed.
 #include "services/Thumbnail.h"
 
 #include <fcntl.h>
@@ -7,19 +8,20 @@
 
 #include <cerrno>
 #include <optional>
-#include <utility>
 
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 
 #include "platform/AppError.h"
+#include "platform/AtomicReplace.h"
+#include "platform/FileDescriptor.h"
 #include "services/BitmapHeader.h"
 #include "services/JpegStream.h"
 #include "services/PictureLoader.h"
 #include "services/SysDocs.h"
+#include "services/ThumbnailStamp.h"
 
 namespace mrl {
 namespace {
@@ -36,10 +38,22 @@ bool leavesItsFolder(const QString& relative) {
     return parts.contains(QStringLiteral(".."));
 }
 
+QString hashOf(const QString& path) {
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QFile::encodeName(path), QCryptographicHash::Sha256)
+            .toHex()
+            .left(32));
+}
+
+// Each album's photos have a folder of their own, so that the same names below the photo
+// folders of two albums never meet.
+QString albumFolderName(const QString& appDir) {
+    return QStringLiteral("/album-") + hashOf(appDir);
+}
+
+// A photo outside the photo folder is known by its whole path alone.
 QString outsideName(const QString& photoPath) {
-    const QByteArray hash =
-        QCryptographicHash::hash(photoPath.toUtf8(), QCryptographicHash::Sha1).toHex();
-    return QStringLiteral("/.outside/") + QString::fromLatin1(hash) + QStringLiteral(".bmp");
+    return QStringLiteral("/outside/") + hashOf(photoPath) + QStringLiteral(".bmp");
 }
 
 QImage whiteThumbnail() {
@@ -48,27 +62,7 @@ QImage whiteThumbnail() {
     return white;
 }
 
-// An open file or folder, closed when it goes out of scope.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : fd_(fd) {}
-    Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    Descriptor& operator=(Descriptor&& other) noexcept {
-        std::swap(fd_, other.fd_);
-        return *this;
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    ~Descriptor() { close(); }
-
-    int get() const { return fd_; }
-    bool isOpen() const { return fd_ >= 0; }
-    // False when closing reports an error: a write may not have reached the file.
-    bool close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
-
-private:
-    int fd_;
-};
+using Descriptor = FileDescriptor;
 
 // Every step inside the cache refuses a symbolic link: the cache folder is reached by a path
 // the user chose, but nothing below it may lead elsewhere.
@@ -144,35 +138,14 @@ QByteArray readFileIn(const Descriptor& folder, const QByteArray& name) {
     return readAll(file.get(), bytes) ? bytes : QByteArray();
 }
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += put;
-    }
-    return true;
-}
-
-// Writes file `name` of `folder` through a new temporary file beside it that is renamed over
-// the name once complete: a reader never meets half a thumbnail, and a link in the name's
-// place is replaced rather than written through. There is no sync to disk: a file that a
-// crash leaves short is recognised when read and made again.
+// Writes file `name` of `folder` in one atomic replace: a reader never meets half a thumbnail,
+// and a link in the name's place is replaced rather than written through. There is no sync to
+// disk: a file that a crash leaves short is recognised when read and made again.
 bool writeFileIn(const Descriptor& folder, const QByteArray& name, const QByteArray& bytes) {
-    const QByteArray temporary =
-        ".tmp-" + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    Descriptor file(::openat(folder.get(), temporary.constData(),
-                             O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (!file.isOpen())
-        return false;
-    const bool written = writeAll(file.get(), bytes) && file.close();
-    if (written &&
-        ::renameat(folder.get(), temporary.constData(), folder.get(), name.constData()) == 0)
-        return true;
-    ::unlinkat(folder.get(), temporary.constData(), 0);
-    return false;
+    AtomicReplaceOptions options;
+    options.newFileMode = 0600;
+    options.syncToDisk = false;
+    return replaceFileIn(folder.get(), name, bytes, options) == 0;
 }
 
 // A thumbnail file as this program writes it: a complete bitmap of 30 x 30. Anything else,
@@ -189,14 +162,22 @@ QImage decodeThumbnail(const QByteArray& bytes) {
     return image;
 }
 
-QImage readThumbnailFile(const Descriptor& cache, const QStringList& parts) {
+// The stored thumbnail when it still shows the photo: made from it (or from a photo sharing
+// its file) as the photo is now. While the photo is missing, any complete file is used.
+QImage readThumbnailFile(const Descriptor& cache, const QStringList& parts,
+                         const QString& photoPath) {
     const Descriptor folder = openThumbnailFolder(cache, parts, false);
     if (parts.isEmpty() || !folder.isOpen())
         return QImage();
-    return decodeThumbnail(readFileIn(folder, QFile::encodeName(parts.last())));
+    const QByteArray bytes = readFileIn(folder, QFile::encodeName(parts.last()));
+    const QImage image = decodeThumbnail(bytes);
+    if (image.isNull() || isFreshFor(readStamp(bytes), photoPath) || !QFileInfo::exists(photoPath))
+        return image;
+    return QImage();
 }
 
-bool storeThumbnailFile(const Descriptor& cache, const QStringList& parts, const QImage& picture) {
+bool storeThumbnailFile(const Descriptor& cache, const QStringList& parts, const QImage& picture,
+                        const PhotoStamp& stamp) {
     if (parts.isEmpty())
         return false;
     QByteArray bytes;
@@ -204,7 +185,8 @@ bool storeThumbnailFile(const Descriptor& cache, const QStringList& parts, const
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
         return false;
     const Descriptor folder = openThumbnailFolder(cache, parts, true);
-    return folder.isOpen() && writeFileIn(folder, QFile::encodeName(parts.last()), bytes);
+    return folder.isOpen() &&
+           writeFileIn(folder, QFile::encodeName(parts.last()), withStamp(bytes, stamp));
 }
 
 // The thumbnail made from the photo, or a white one when the photo is missing.
@@ -233,7 +215,7 @@ QString thumbnailFileNameIn(const QString& photoPath, const QString& appDir,
     if (photoPath.startsWith(photoFolder) && photoPath.size() > photoFolder.size()) {
         const QString relative = photoPath.mid(photoFolder.size() - 1);
         if (!leavesItsFolder(relative))
-            return cache + withBitmapExtension(relative);
+            return cache + albumFolderName(appDir) + withBitmapExtension(relative);
     }
     return cache + outsideName(photoPath);
 }
@@ -259,9 +241,9 @@ ThumbnailPlace thumbnailPlace(const QString& photoPath) {
     return {thumbnailCacheFolder(), ThumbnailFileName(photoPath)};
 }
 
-QImage readStoredThumbnail(const ThumbnailPlace& place) {
+QImage readStoredThumbnail(const QString& photoPath, const ThumbnailPlace& place) {
     const Descriptor cache = openCacheFolder(place.cacheFolder);
-    return cache.isOpen() ? readThumbnailFile(cache, partsBelowCache(place)) : QImage();
+    return cache.isOpen() ? readThumbnailFile(cache, partsBelowCache(place), photoPath) : QImage();
 }
 
 Thumbnail obtainThumbnail(const QString& photoPath) {
@@ -274,14 +256,17 @@ Thumbnail obtainThumbnailAt(const QString& photoPath, const ThumbnailPlace& plac
     const Descriptor cache = openCacheFolder(place.cacheFolder);
     const QStringList parts = partsBelowCache(place);
     if (cache.isOpen()) {
-        const QImage stored = readThumbnailFile(cache, parts);
+        const QImage stored = readThumbnailFile(cache, parts, photoPath);
         if (!stored.isNull())
             return {ThumbnailState::Ready, stored, {}};
     }
+    // Taken before decoding: a photo changed meanwhile leaves a stamp that no longer matches,
+    // so its thumbnail is made again.
+    const PhotoStamp stamp = stampOfPhoto(photoPath);
     Thumbnail made = madeThumbnail(photoPath);
     if (made.state == ThumbnailState::Undecodable)
         return made;
-    const bool stored = cache.isOpen() && storeThumbnailFile(cache, parts, made.picture);
+    const bool stored = cache.isOpen() && storeThumbnailFile(cache, parts, made.picture, stamp);
     if (!stored && made.state == ThumbnailState::Ready)
         made.state = ThumbnailState::CacheUnusable;
     return made;

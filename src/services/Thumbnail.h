@@ -1,5 +1,5 @@
-// The thumbnail cache: 30 x 30 bitmaps of the photos, one file per photo path, kept in a folder
-// of the user's temporary folder that outlives the program run.
+// The thumbnail cache: 30 x 30 bitmaps of the photos, one file per photo path and album, kept
+// in a folder of the user's temporary folder that outlives the program run.
 #pragma once
 
 #include <QImage>
@@ -14,10 +14,11 @@ inline constexpr QSize kThumbnailSize{30, 30};
 QString thumbnailCacheFolder();
 
 // The thumbnail file of a photo, given the program folder and the temporary folder (both
-// ending with "/"). A photo below appDir + "pic/" keeps its place below the cache folder with
-// its extension replaced by ".bmp" (appended when the name has none). Any other path, and one
+// ending with "/"). Each album has a sub-folder of the cache, "album-" and a hash of its
+// program folder's path; a photo below appDir + "pic/" keeps its place below it with its
+// extension replaced by ".bmp" (appended when the name has none). Any other path, and one
 // whose part below the photo folder holds "..", gets a name made from a hash of the whole path
-// in the cache folder's sub-folder ".outside": the same name for the same path, always inside.
+// in the cache folder's sub-folder "outside": the same name for the same path, always inside.
 QString thumbnailFileNameIn(const QString& photoPath, const QString& appDir,
                             const QString& tempDir);
 // The same with the program's own folders.
@@ -53,17 +54,20 @@ struct ThumbnailPlace {
 };
 ThumbnailPlace thumbnailPlace(const QString& photoPath);
 
-// The thumbnail file at `place` when it is a complete 30 x 30 bitmap, otherwise a null image.
-// Only reads a small file (creating the cache folder when missing): cheap enough for a paint.
-QImage readStoredThumbnail(const ThumbnailPlace& place);
+// The thumbnail file at `place` when it is a complete 30 x 30 bitmap that still shows the
+// photo, otherwise a null image. Still showing it: the photo it was made from (the photo
+// itself, or a.jpg for a.bmp when they share the file) has the size and modification time it
+// had then; while the photo is missing, the file is used as it is. Only reads a small file and
+// the photo's times (creating the cache folder when missing): cheap enough for a paint.
+QImage readStoredThumbnail(const QString& photoPath, const ThumbnailPlace& place);
 
-// The thumbnail of a photo for drawing its row: read from its file when present (whatever
-// the photo's content now), otherwise made and stored. A file that is not a complete 30 x 30
-// bitmap counts as missing. No symbolic link below the cache folder is followed, and a file
-// is stored complete or not at all (through a temporary file renamed over its name).
+// The thumbnail of a photo for drawing its row: read from its file when that still shows the
+// photo (see readStoredThumbnail), otherwise made and stored. A file that is not a complete
+// 30 x 30 bitmap counts as missing. No symbolic link below the cache folder is followed, and a
+// file is stored complete or not at all (see platform/AtomicReplace.h).
 Thumbnail obtainThumbnail(const QString& photoPath);
 // The same at a place computed before. Safe on any thread and for several calls at once, also
-// for one photo: every call has its own decoder and writes through its own temporary file.
+// for one photo: every call has its own decoder and writes its own new file.
 Thumbnail obtainThumbnailAt(const QString& photoPath, const ThumbnailPlace& place);
 
 } // namespace mrl

@@ -1,15 +1,16 @@
 // The desktop wallpaper routines of SysDocs: the bitmap goes to the user's backgrounds folder
 // and the running desktop is told to show it.
+#include <cstring>
 #include <optional>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 
 #include "platform/AppError.h"
+#include "platform/AtomicReplace.h"
 #include "platform/Wallpaper.h"
 #include "services/SysDocs.h"
 #include "services/WallpaperBitmap.h"
@@ -44,16 +45,13 @@ mrl::AppError cannotCreate(const QString& path, const QString& reason) {
     return mrl::AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
 
-// Through a temporary file and a rename: a desktop that watches the file sees the new picture
-// in one step, never a half-written one.
+// In one atomic replace: a desktop that watches the file sees the new picture in one step,
+// never a half-written one.
 void writeWholeFile(const QString& path, const QByteArray& bytes) {
     if (!QDir().mkpath(QFileInfo(path).absolutePath()))
         throw cannotCreate(path, QStringLiteral("Не удалось создать папку."));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw cannotCreate(path, file.errorString());
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw cannotCreate(path, file.errorString());
+    if (const int error = mrl::replaceFileAt(path, bytes); error != 0)
+        throw cannotCreate(path, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 std::optional<QByteArray> contentsIfAny(const QString& path) {

@@ -2,6 +2,8 @@
 // autorun description, and failures that must leave the old list as it was.
 #include <sys/stat.h>
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include "platform/AppError.h"
 #include "services/AlbumItems.h"
 #include "services/AlbumSave.h"
+#include "services/AutorunScript.h"
 #include "support/AlbumFolder.h"
 
 namespace {
@@ -105,6 +108,43 @@ TEST_F(AlbumSave, AutorunIsCreatedOrUpdatedKeepingEverythingElse) {
     EXPECT_EQ(readAll(album.file("Autorun.inf")),
               "; burnt by hand\r\n[autorun]\r\nopen=mrl.bin\r\nLabel=Отпуск\r\nICON=icon.ico\r\n"
               "\r\n[Content]\r\nPictureFiles=true\r\n");
+}
+
+// The start script runs the album's program from the script's own folder, from wherever it
+// is started, and is made executable again when a copy lost its mode.
+TEST_F(AlbumSave, TheStartScriptStartsTheAlbumFromItsOwnFolder) {
+    struct Case {
+        const char* name;
+        QByteArray oldScript; // empty: none
+        mode_t oldMode;
+    } const cases[] = {
+        {"no script yet", "", 0},
+        {"another script", "#!/bin/sh\nrm -rf ~\n", 0755},
+        {"the script without its execute bits", mrl::autorunScript(), 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlbumFolder folder;
+        const QString script = folder.file("autorun.sh");
+        if (!c.oldScript.isEmpty()) {
+            folder.write("autorun.sh", c.oldScript);
+            ASSERT_EQ(chmod(QFile::encodeName(script).constData(), c.oldMode), 0);
+        }
+        // A stand-in program that tells where and how it was started.
+        const QString program = folder.write(
+            "mrl.bin", "#!/bin/sh\necho \"$(pwd) $*\" >\"$(dirname \"$0\")/started.txt\"\n");
+        ASSERT_EQ(chmod(QFile::encodeName(program).constData(), 0755), 0);
+
+        mrl::saveAlbum(folder.path(), {});
+
+        EXPECT_EQ(readAll(script), mrl::autorunScript());
+        EXPECT_TRUE(QFileInfo(script).isExecutable());
+        const QByteArray command = "cd / && \"" + QFile::encodeName(script) + "\" one 'two three'";
+        ASSERT_EQ(system(command.constData()), 0);
+        const QString albumFolder = folder.path().chopped(1);
+        EXPECT_EQ(readAll(folder.file("started.txt")),
+                  QFile::encodeName(albumFolder) + " one two three\n");
+    }
 }
 
 TEST_F(AlbumSave, AFolderThatCannotBeWrittenLeavesTheOldListAndSaysWhich) {

@@ -135,7 +135,7 @@ TEST_F(ThumbnailRows, RowColoursAndThumbnailPlace) {
     EXPECT_EQ(image.pixelColor(30, 30), QColor(Qt::red));
     EXPECT_GT(image.pixelColor(15, 32 + 15).blue(), 200);
     EXPECT_EQ(image.pixelColor(15, 64 + 15), QColor(Qt::green));
-    EXPECT_TRUE(QFileInfo::exists(cache + "/2007/blue.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(mrl::ThumbnailFileName(blue)));
 }
 
 TEST_F(ThumbnailRows, PhotoGoneWithItsThumbnailLosesItsRowAfterThePaint) {
@@ -148,10 +148,10 @@ TEST_F(ThumbnailRows, PhotoGoneWithItsThumbnailLosesItsRowAfterThePaint) {
     EXPECT_EQ(model.stringList(), QStringList({kept, gone}));
     EXPECT_GT(paint().pixelColor(15, 32 + 15).blue(), 200);
 
-    ASSERT_TRUE(QFile::remove(cache + "/gone.bmp"));
+    ASSERT_TRUE(QFile::remove(mrl::ThumbnailFileName(gone)));
     paint();
     EXPECT_EQ(model.stringList(), QStringList({kept}));
-    EXPECT_EQ(QImage(cache + "/gone.bmp").pixelColor(15, 15), QColor(Qt::white));
+    EXPECT_EQ(QImage(mrl::ThumbnailFileName(gone)).pixelColor(15, 15), QColor(Qt::white));
 }
 
 TEST_F(ThumbnailRows, UnreadablePhotoKeepsItsRowUntilItIsGone) {
@@ -159,7 +159,7 @@ TEST_F(ThumbnailRows, UnreadablePhotoKeepsItsRowUntilItIsGone) {
     model.setStringList({broken});
     const QImage image = paint();
     EXPECT_EQ(model.rowCount(), 1);
-    EXPECT_FALSE(QFileInfo::exists(cache + "/broken.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(mrl::ThumbnailFileName(broken)));
     EXPECT_EQ(image.pixelColor(3, 3), QColor(Qt::white));
     paint();
     EXPECT_EQ(model.rowCount(), 1);
@@ -168,7 +168,7 @@ TEST_F(ThumbnailRows, UnreadablePhotoKeepsItsRowUntilItIsGone) {
     ASSERT_TRUE(QFile::remove(broken));
     paint();
     EXPECT_TRUE(model.stringList().isEmpty());
-    EXPECT_EQ(QImage(cache + "/broken.bmp").pixelColor(15, 15), QColor(Qt::white));
+    EXPECT_EQ(QImage(mrl::ThumbnailFileName(broken)).pixelColor(15, 15), QColor(Qt::white));
 }
 
 TEST_F(ThumbnailRows, MissingThumbnailsArePlaceholdersUntilMadeInTheBackgroundOnce) {
@@ -185,7 +185,7 @@ TEST_F(ThumbnailRows, MissingThumbnailsArePlaceholdersUntilMadeInTheBackgroundOn
     }
     EXPECT_TRUE(delegate().maker().isPending(red));
     EXPECT_TRUE(delegate().maker().isPending(blue));
-    EXPECT_FALSE(QFileInfo::exists(cache + "/red.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(mrl::ThumbnailFileName(red)));
 
     work.open();
     ASSERT_TRUE(delegate().maker().waitUntilIdle());
@@ -193,8 +193,8 @@ TEST_F(ThumbnailRows, MissingThumbnailsArePlaceholdersUntilMadeInTheBackgroundOn
     const QImage image = paintOnce();
     EXPECT_GT(image.pixelColor(15, 15).red(), 200);
     EXPECT_EQ(image.pixelColor(15, 32 + 15), QColor(Qt::blue));
-    EXPECT_TRUE(QFileInfo::exists(cache + "/red.bmp"));
-    EXPECT_TRUE(QFileInfo::exists(cache + "/2007/blue.bmp"));
+    EXPECT_TRUE(QFileInfo::exists(mrl::ThumbnailFileName(red)));
+    EXPECT_TRUE(QFileInfo::exists(mrl::ThumbnailFileName(blue)));
     // Three paints asked for each photo; each was made once, and later paints read its file.
     QStringList calls = work.calls();
     calls.sort();
@@ -210,7 +210,7 @@ TEST_F(ThumbnailRows, ThumbnailThatCannotBeStoredIsMadeOnceAndKeptInMemory) {
     for (int again = 0; again < 3; ++again)
         EXPECT_EQ(paint().pixelColor(15, 15), QColor(Qt::red)) << again;
     EXPECT_EQ(work.calls(), QStringList({red}));
-    EXPECT_FALSE(QFileInfo::exists(cache + "/red.bmp"));
+    EXPECT_FALSE(QFileInfo::exists(mrl::ThumbnailFileName(red)));
 }
 
 TEST_F(ThumbnailRows, PhotoThatVanishesWhileItsThumbnailIsMadeLosesItsRow) {
@@ -223,7 +223,7 @@ TEST_F(ThumbnailRows, PhotoThatVanishesWhileItsThumbnailIsMadeLosesItsRow) {
     work.open();
     paint();
     EXPECT_EQ(model.stringList(), QStringList({kept}));
-    EXPECT_EQ(QImage(cache + "/gone.bmp").pixelColor(15, 15), QColor(Qt::white));
+    EXPECT_EQ(QImage(mrl::ThumbnailFileName(gone)).pixelColor(15, 15), QColor(Qt::white));
 }
 
 TEST_F(ThumbnailRows, APhotoPutBackBeforeItsRowIsPaintedAgainKeepsItsRow) {
@@ -334,7 +334,7 @@ TEST_F(ThumbnailMakerTest, PhotosSharingAThumbnailFileAreMadeOnceByTheFirstAsked
     work.open();
     ASSERT_TRUE(maker.waitUntilIdle());
     EXPECT_EQ(work.calls(), QStringList({"/first", jpg}));
-    const QColor made = QImage(temp.path() + "/mrl/a.bmp").pixelColor(15, 15);
+    const QColor made = QImage(mrl::ThumbnailFileName(jpg)).pixelColor(15, 15);
     EXPECT_TRUE(made.red() > 200 && made.blue() < 60) << made.name().toStdString();
 }
 
@@ -363,7 +363,8 @@ TEST_F(ThumbnailMakerTest, ClosingTheEditorDropsTheThumbnailsItAskedFor) {
         // Only the photo that was being made when the editor closed.
         EXPECT_EQ(work.calls().size(), 1);
     }
-    EXPECT_EQ(QDir(temp.path() + "/mrl").entryList(QDir::Files).size(), 1);
+    const QString albumCache = QFileInfo(mrl::ThumbnailFileName(album.file("pic/0.bmp"))).path();
+    EXPECT_EQ(QDir(albumCache).entryList(QDir::Files).size(), 1);
 }
 
 } // namespace

@@ -1,0 +1,103 @@
+// Fuzzes the JPEG decoding of the page, the thumbnails and the previews: any bytes give a
+// picture or an AppError, never a crash, and what comes out keeps the promises the callers
+// rely on (rows in order and only those asked for; a reduced picture no smaller than asked,
+// never above full size). Each input goes one of the three ways, chosen by its length, so
+// that one input costs one decoding.
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include "platform/AppError.h"
+#include "services/JpegStream.h"
+#include "services/PictureLoader.h"
+
+namespace {
+
+void check(bool condition) {
+    if (!condition)
+        std::abort();
+}
+
+// The decoders read files by name; a memory file keeps the disk out of the loop.
+class InputFile {
+public:
+    InputFile() : fd_(::memfd_create("fuzz_jpeg", 0)) {
+        check(fd_ >= 0);
+        path_ = QStringLiteral("/proc/self/fd/%1").arg(fd_);
+    }
+    const QString& hold(const std::uint8_t* data, std::size_t size) {
+        check(::ftruncate(fd_, 0) == 0);
+        check(::pwrite(fd_, data, size, 0) == static_cast<ssize_t>(size));
+        return path_;
+    }
+
+private:
+    int fd_;
+    QString path_;
+};
+
+// Wants every `step`-th row, as a page wants the rows of a photo shrunk into its box.
+class SparseRows : public mrl::PictureRowSink {
+public:
+    explicit SparseRows(int step) : step_(step) {}
+    bool begin(QSize size) override {
+        check(!begun_);
+        begun_ = true;
+        size_ = size;
+        return true;
+    }
+    bool wantsRow(int y) const override { return y % step_ == 0; }
+    void row(int y, const std::uint8_t* rgb) override {
+        check(begun_ && y > last_ && y < size_.height() && y % step_ == 0);
+        last_ = y;
+        volatile std::uint8_t touch = rgb[size_.width() * 3 - 1]; // the whole row is readable
+        (void)touch;
+    }
+
+private:
+    int step_;
+    bool begun_ = false;
+    QSize size_;
+    int last_ = -1;
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static InputFile file;
+    const QString& path = file.hold(data, size);
+    // Small boxes, as on a page, in the editor's preview and for a thumbnail.
+    const QSize box(8 + static_cast<int>(size % 89), 6 + static_cast<int>(size % 53));
+    try {
+        switch (size % 3) {
+        case 0: {
+            SparseRows rows(1 + static_cast<int>(size % 7));
+            mrl::streamJpeg(path, rows);
+            break;
+        }
+        case 1: {
+            const QImage scaled = mrl::decodeJpegScaled(path, box);
+            check(scaled.isNull() || scaled.format() == QImage::Format_RGB888);
+            break;
+        }
+        default: {
+            const mrl::ShownPicture shown = mrl::decodeJpegToShow(path, box);
+            const QSize fitted = shown.fullSize.scaled(box, Qt::KeepAspectRatio);
+            check(shown.image.isNull() || (shown.image.width() <= shown.fullSize.width() &&
+                                           shown.image.height() <= shown.fullSize.height() &&
+                                           (shown.image.size() == shown.fullSize ||
+                                            (shown.image.width() >= fitted.width() &&
+                                             shown.image.height() >= fitted.height()))));
+            break;
+        }
+        }
+    } catch (const mrl::AppError&) {
+    }
+    return 0;
+}

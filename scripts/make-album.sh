@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Makes a portable album, or brings an existing one up to date: the program file, its runtime
+# folder and any missing skin piece are put in; photos, album list and settings stay as they
+# are. PHOTOS, when given, is copied into the album's photo folder (existing files are kept).
+# Usage: scripts/make-album.sh BUILD_DIR ALBUM_DIR [PHOTOS_DIR]
+set -euo pipefail
+build=$(realpath "$1")
+album=$2
+photos=${3:-}
+runtime="$build/album-runtime"
+launcher="$build/album-launcher"
+
+if [[ ! -x "$launcher" || ! -x "$runtime/mrl" ]]; then
+    echo "No album runtime in $build: build the album_bundle target first." >&2
+    exit 1
+fi
+if [[ -n "$photos" && ! -d "$photos" ]]; then
+    echo "No photo folder $photos." >&2
+    exit 1
+fi
+mkdir -p "$album"
+album=$(realpath "$album")
+
+# The runtime folder is replaced whole: a new copy beside the old one, then swapped.
+rm -rf "$album/.mrl-runtime.new" "$album/.mrl-runtime.old"
+cp -R "$runtime" "$album/.mrl-runtime.new"
+if [[ -e "$album/mrl-runtime" ]]; then
+    mv "$album/mrl-runtime" "$album/.mrl-runtime.old"
+fi
+mv "$album/.mrl-runtime.new" "$album/mrl-runtime"
+rm -rf "$album/.mrl-runtime.old"
+
+cp "$launcher" "$album/.mrl.bin.new"
+chmod 0755 "$album/.mrl.bin.new"
+mv -f "$album/.mrl.bin.new" "$album/mrl.bin"
+
+# An album's own skin stays; only missing pieces come from the default one.
+mkdir -p "$album/mrl" "$album/pic"
+cp -n "$build"/skin/*.bmp "$album/mrl/"
+if [[ -n "$photos" ]]; then
+    cp -Rn "$photos"/. "$album/pic/"
+fi
+echo "$album"

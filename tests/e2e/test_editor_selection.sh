@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# In the album editor, the mouse button goes down on one row and comes up on another: the
+# row under the release is highlighted, and the caption typed next lands in that row, as the
+# saved album list shows. Done downwards with no row selected before, then upwards.
+# Arguments: the built mrl.bin, the folder with the default skin.
+set -euo pipefail
+program=$1 skin=$2
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+
+xsession_start 1024x768
+album=$XSESSION_DIR/album
+make_album_folder "$album"
+make_colour_photos "$album" red lime blue yellow
+
+"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
+pid=$!
+xsession_track $pid
+viewer=$(xsession_wait_window "$pid" 30)
+[[ -n "$viewer" ]] || fail "no viewer window"
+expect_page red lime
+
+read -r width height < <(xdotool getdisplaygeometry)
+visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
+# The editor button: the tool bar's ninth button, after the slide show and enlarge buttons.
+xdotool mousemove 227 $((height - 18)) click 1
+tries=0
+until (($(visible_windows) >= 2)); do
+    ((tries++ > 50)) && fail "the editor did not open"
+    sleep 0.2
+done
+editor=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$viewer" | head -n1)
+read -r ex ey < <(xdotool getwindowgeometry "$editor" |
+    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
+# Rows are 32 pixels high; the middle of row k lies at this height in the editor.
+row_y() { echo $((39 + 32 * $1)); }
+
+# Button down on row $1, one move, button up on row $2.
+press_move_release() {
+    xdotool mousemove $((ex + 200)) $((ey + $(row_y "$1")))
+    sleep 0.2
+    xdotool mousedown 1
+    sleep 0.2
+    xdotool mousemove $((ex + 200)) $((ey + $(row_y "$2")))
+    sleep 0.2
+    xdotool mouseup 1
+    sleep 0.4
+}
+
+# The rows painted in the selected grey, each read at one point of its background.
+highlighted_rows() {
+    import -window root "$XSESSION_DIR/shot.png"
+    local k rows=""
+    for k in 0 1 2 3; do
+        # Just above the row's lower edge: below the label, right of the thumbnail.
+        local colour
+        colour=$(convert "$XSESSION_DIR/shot.png" -format \
+            "%[pixel:p{$((ex + 380)),$((ey + $(row_y "$k") + 13))}]" info:)
+        [[ "$colour" == "srgb(128,128,128)" ]] && rows+="$k "
+    done
+    echo "${rows% }"
+}
+
+sleep 0.5
+press_move_release 0 2
+seen=$(highlighted_rows)
+[[ "$seen" == 2 ]] || fail "after a drag from row 0 to row 2, rows '$seen' are highlighted"
+cp "$XSESSION_DIR/shot.png" "$XSESSION_DIR/after-drag.png"
+at 555 275 # the caption box
+xdotool type --delay 30 "Dragged"
+sleep 0.3
+
+press_move_release 3 1
+seen=$(highlighted_rows)
+[[ "$seen" == 1 ]] || fail "after a drag from row 3 to row 1, rows '$seen' are highlighted"
+at 555 275
+xdotool type --delay 30 "Up"
+sleep 0.3
+
+at 15 -7  # save
+at 217 -7 # close the editor: saved, so nothing is asked
+tries=0
+until (($(visible_windows) == 1)); do
+    ((tries++ > 50)) && fail "the editor did not close"
+    sleep 0.2
+done
+
+list=$(tr -d '\r' <"$album/mrl.lst")
+expected=$'[0]\nPath=pic\\00.bmp\nText=\n[1]\nPath=pic\\01.bmp\nText=Up\n[2]\nPath=pic\\02.bmp\nText=Dragged\n[3]\nPath=pic\\03.bmp\nText='
+[[ "$list" == *"$expected"* ]] || fail "the captions did not land in the highlighted rows: $list"
+
+xdotool key Escape
+sleep 1
+xdotool key Return
+xsession_wait_exit "$pid" 10 || fail "the program did not end after the thumbnail question"
+[[ -n "${E2E_KEEP_SHOT:-}" ]] && cp "$XSESSION_DIR/after-drag.png" "$E2E_KEEP_SHOT"
+echo PASS

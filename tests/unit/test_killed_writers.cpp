@@ -1,0 +1,163 @@
+// Writers killed at random moments, many times over: no file may be left cut short, and after
+// the next write no temporary file may be left anywhere.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include "platform/AtomicReplace.h"
+#include "platform/FileDescriptor.h"
+#include "services/AlbumItems.h"
+#include "services/AlbumSave.h"
+#include "services/IniDocument.h"
+#include "services/Thumbnail.h"
+#include "services/ThumbnailStamp.h"
+#include "support/AlbumFolder.h"
+
+using mrl::test::AlbumFolder;
+
+namespace {
+
+constexpr int kKills = 200;
+
+// Runs `round` over and over in a child process and kills it with SIGKILL at a random moment
+// of a round, `kills` times. The child reports each finished round through a pipe, so that
+// every kill falls into the work and not into the start.
+void killWhileWriting(const std::function<void(int round)>& round, int kills = kKills) {
+    QRandomGenerator random(20240521);
+    for (int kill = 0; kill < kills; ++kill) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            for (int n = 0;; ++n) {
+                round(kill * 1000 + n);
+                if (::write(pipeEnds[1], "r", 1) != 1)
+                    ::_exit(1);
+            }
+        }
+        ::close(pipeEnds[1]);
+        pollfd started{pipeEnds[0], POLLIN, 0};
+        const bool ranARound = ::poll(&started, 1, 10'000) == 1;
+        ::usleep(random.bounded(3000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ::close(pipeEnds[0]);
+        ASSERT_TRUE(ranARound) << "the writer did not finish a round";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself";
+    }
+}
+
+// Every file below `folder` whose name is not in `expected` (names, not paths).
+QStringList strayFiles(const QString& folder, const QStringList& expected) {
+    QStringList strays;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        if (!expected.contains(it.fileName()))
+            strays.append(it.filePath());
+    }
+    return strays;
+}
+
+class KilledWriter : public ::testing::TestWithParam<mrl::TemporaryKind> {};
+
+TEST_P(KilledWriter, LeavesTheOldFileOrTheNewOneAndNoTemporary) {
+    QTemporaryDir dir;
+    const mrl::FileDescriptor folder(
+        ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Large enough that a kill often falls into the writing itself.
+    const auto contents = [](int round) { return QByteArray(256 * 1024, char('a' + round % 26)); };
+    mrl::AtomicReplaceOptions options;
+    options.syncToDisk = false;
+    killWhileWriting([&](int round) {
+        mrl::replaceFileIn(folder.get(), "file", contents(round), options, GetParam());
+    });
+    QFile file(dir.path() + "/file");
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray left = file.readAll();
+    EXPECT_EQ(left, QByteArray(left.size(), left.isEmpty() ? 'a' : left[0]));
+    EXPECT_EQ(left.size(), 256 * 1024);
+
+    ASSERT_EQ(mrl::replaceFileIn(folder.get(), "file", "last", options, GetParam()), 0);
+    EXPECT_EQ(strayFiles(dir.path(), {"file"}).join('\n').toStdString(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, KilledWriter,
+                         ::testing::Values(mrl::TemporaryKind::Unnamed, mrl::TemporaryKind::Named),
+                         [](const ::testing::TestParamInfo<mrl::TemporaryKind>& info) {
+                             return info.param == mrl::TemporaryKind::Unnamed ? "Unnamed" : "Named";
+                         });
+
+// The editor's writers as they are: thumbnails made again and again (each round touches the
+// photos, so every thumbnail is stale and replaced), and the album saved.
+TEST(KilledEditor, ThumbnailsAndSavesStayWholeAndLeaveNoTemporary) {
+    AlbumFolder album;
+    QTemporaryDir temp;
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    QStringList photos, items;
+    for (const char* name : {"pic/a.jpg", "pic/b.bmp", "pic/2007/c.jpg", "pic/2007/d.jpg"}) {
+        photos.append(album.writePicture(name, 64, 48, Qt::red));
+        items.append(mrl::MakeItem(photos.last(), QStringLiteral("подпись ") + name));
+    }
+    QList<mrl::ThumbnailPlace> places;
+    for (const QString& photo : photos)
+        places.append(mrl::thumbnailPlace(photo));
+    const auto writeRound = [&](int round) {
+        for (int n = 0; n < photos.size(); ++n) {
+            const struct timespec times[2] = {{1'000'000'000 + round, 0},
+                                              {1'000'000'000 + round, 0}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(photos[n]).constData(), times, 0);
+            mrl::obtainThumbnailAt(photos[n], places[n]);
+        }
+        mrl::saveAlbum(album.path(), items);
+    };
+    killWhileWriting(writeRound);
+
+    // Whatever the kills left is whole: every thumbnail a complete bitmap with its stamp, the
+    // album list with all its items, the autorun description with both keys.
+    for (const mrl::ThumbnailPlace& place : places) {
+        QFile file(place.file);
+        if (!file.open(QIODevice::ReadOnly))
+            continue; // not made yet when the kills came
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(mrl::readStamp(bytes).has_value()) << place.file.toStdString();
+        EXPECT_EQ(QImage::fromData(bytes, "BMP").size(), QSize(30, 30));
+    }
+    const mrl::IniDocument list = mrl::IniDocument::load(album.file("mrl.lst"));
+    EXPECT_EQ(list.sectionNames(), QStringList({"Info", "0", "1", "2", "3"}));
+    EXPECT_EQ(list.value("3", "Text"), QStringLiteral("подпись pic/2007/d.jpg"));
+    const mrl::IniDocument autorun = mrl::IniDocument::load(album.file("Autorun.inf"));
+    EXPECT_TRUE(autorun.value("AUTORUN", "ICON").has_value());
+    EXPECT_TRUE(autorun.value("AUTORUN", "OPEN").has_value());
+
+    // A kill between naming the new file and putting it in place leaves a temporary; one more
+    // round, as the next run of the editor makes, removes them, and nothing else is left over.
+    const QStringList thumbnails{"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
+    const QStringList albumFiles{"a.jpg", "b.bmp", "c.jpg", "d.jpg", "mrl.lst", "Autorun.inf"};
+    RecordProperty("temporaries_left_by_kills", int(strayFiles(temp.path(), thumbnails).size() +
+                                                    strayFiles(album.path(), albumFiles).size()));
+    writeRound(-1);
+    EXPECT_EQ(strayFiles(temp.path(), thumbnails).join('\n').toStdString(), "");
+    EXPECT_EQ(strayFiles(album.path(), albumFiles).join('\n').toStdString(), "");
+    qputenv("TMPDIR", savedTmp);
+}
+
+} // namespace
