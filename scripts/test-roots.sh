@@ -22,7 +22,7 @@ if [[ $(id -u) -ne 0 ]]; then
     command -v sudo >/dev/null || die "making the test systems needs root, and sudo is not installed"
     sudo -n true 2>/dev/null ||
         die "making the test systems needs root: run as root, or give this user sudo without a password"
-    exec sudo -n MRL_TEST_ROOTS="$cache" MRL_DEBIAN_MIRROR="$mirror" "$(realpath "$0")" "$@"
+    exec sudo -n env MRL_TEST_ROOTS="$cache" MRL_DEBIAN_MIRROR="$mirror" "$(realpath "$0")" "$@"
 fi
 
 export PATH="/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin"
