@@ -21,6 +21,8 @@ test_packages=(
     dbus dbus-daemon libglib2.0-bin dconf-gsettings-backend dconf-service
     gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data
     xfconf libxfconf-0-3 hsetroot
+    # the portable album on minimal Debian systems of several releases
+    debootstrap
 )
 bench_packages=(
     libbenchmark-dev time
