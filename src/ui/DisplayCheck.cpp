@@ -21,10 +21,11 @@ QtMessageHandler previousHandler = nullptr;
 
 // Qt reports a platform that cannot start as a fatal message and then aborts.
 void onStartUpMessage(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+    // Qt's own text would advise reinstalling, which does not help: the screen is missing.
     if (type == QtFatalMsg)
         endWithoutDisplay(QStringLiteral("Фотоальбом: не удалось открыть экран DISPLAY=\"%1\" "
-                                         "(cannot open the display).\n%2")
-                              .arg(QString::fromLocal8Bit(qgetenv("DISPLAY")), text));
+                                         "(cannot open the display).")
+                              .arg(QString::fromLocal8Bit(qgetenv("DISPLAY"))));
     if (previousHandler)
         previousHandler(type, context, text);
     else
