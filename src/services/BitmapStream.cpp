@@ -45,10 +45,11 @@ private:
     OpenedPictureFile opened_;
 };
 
-// Writes the rows into a 32-bit image, keeping its memory when it already fits.
+// Writes the rows into a 32-bit image, keeping its memory when it already fits. A picture
+// there is no memory for is an error rather than a piece silently left out.
 class Rgb32Sink : public PictureRowSink {
 public:
-    explicit Rgb32Sink(QImage& image) : image_(image) {}
+    Rgb32Sink(QImage& image, const QString& path) : image_(image), path_(path) {}
     bool begin(QSize size) override {
         if (size.isEmpty()) {
             image_ = QImage();
@@ -56,7 +57,13 @@ public:
         }
         if (image_.size() != size || image_.format() != QImage::Format_RGB32)
             image_ = QImage(size, QImage::Format_RGB32);
-        return !image_.isNull();
+        if (image_.isNull())
+            throw AppError(QStringLiteral("Не хватает памяти для изображения %1 (%2 × %3 "
+                                          "пикселей).")
+                               .arg(path_)
+                               .arg(size.width())
+                               .arg(size.height()));
+        return true;
     }
     bool wantsRow(int) const override { return true; }
     void row(int y, const std::uint8_t* rgb) override {
@@ -67,6 +74,7 @@ public:
 
 private:
     QImage& image_;
+    const QString& path_;
 };
 
 // Takes a picture of one size only.
@@ -98,7 +106,7 @@ void streamBitmap(const QString& path, PictureRowSink& sink) {
 }
 
 void readBitmapInto(const QString& path, QImage& image) {
-    Rgb32Sink sink(image);
+    Rgb32Sink sink(image, path);
     streamBitmap(path, sink);
 }
 

@@ -18,7 +18,8 @@ void streamBitmap(const QString& path, PictureRowSink& sink);
 
 // Reads the file at `path` as a Windows bitmap into `image` as 32-bit RGB, reusing its
 // memory when the size and format already fit (fresh memory is expensive to touch). A file of
-// 0 bytes gives a null image. Throws as streamBitmap does.
+// 0 bytes gives a null image. Throws as streamBitmap does, and names the picture when there is
+// no memory for it.
 void readBitmapInto(const QString& path, QImage& image);
 
 // The bitmap at `path` shrunk by whole factors to no less than `atLeast` in either direction
