@@ -19,6 +19,7 @@
 #include "services/PhotoSide.h"
 #include "services/PictureLoader.h"
 #include "services/Thumbnail.h"
+#include "services/WallpaperBitmap.h"
 #include "support/AlbumFolder.h"
 
 namespace {
@@ -136,6 +137,10 @@ const struct {
          return describe(shown.image) + " of " + std::to_string(shown.fullSize.width());
      }},
     {"thumbnail", [](const QString& path) { return describe(mrl::makeThumbnail(path)); }},
+    {"wallpaper",
+     [](const QString& path) {
+         return describe(mrl::buildWallpaperBitmap(path, mrl::kWallpaperScaled, QSize(1920, 1080)));
+     }},
     {"skin piece",
      [](const QString& path) {
          QImage piece;
@@ -200,17 +205,17 @@ TEST(HostileBitmaps, ClearMessageOrCorrectPictureWithinTheBudget) {
         // What each path gives, in the order of kPaths; "!" stands for the invalid message.
         std::vector<std::string> expected;
     } cases[] = {
-        {"header of 13 bytes", thirteenByteHeader(), {"!", "!", "!", "!", "!"}},
+        {"header of 13 bytes", thirteenByteHeader(), {"!", "!", "!", "!", "!", "!"}},
         {"1 KB RLE8 of 16384 x 16384",
          smallRle8(16384, 16384),
          {"drawn 360 x 270", "16384 x 16384, top black, bottom as the file says",
-          "1093 x 1093 of 16384", "30 x 30",
+          "1093 x 1093 of 16384", "30 x 30", "1920 x 1080",
           // A skin piece is kept whole, as 32-bit pixels: 1 GB, beyond this cap.
           "Не хватает памяти для изображения @ (16384 × 16384 пикселей)."}},
         {"1 KB RLE8 of one row of 268 million pixels",
          smallRle8(16384 * 16384, 1),
-         {"!", "!", "!", "!", "!"}},
-        {"rows the file lacks", rowsMissing(), {"!", "!", "!", "!", "!"}},
+         {"!", "!", "!", "!", "!", "!"}},
+        {"rows the file lacks", rowsMissing(), {"!", "!", "!", "!", "!", "!"}},
     };
     for (const auto& c : cases) {
         const QString path = folder.write(QStringLiteral("hostile.bmp"), c.file);
