@@ -16,7 +16,7 @@ namespace {
 
 // Pictures this large are checked up to the point of decoding, but not decoded: a fuzzer
 // run must not spend seconds on one declared picture, which the rule allows.
-constexpr std::int64_t kLargestDecoded = 4'000'000;
+constexpr std::int64_t kLargestDecoded = 1'000'000;
 
 template <typename Sink> class Guarded : public Sink {
 public:

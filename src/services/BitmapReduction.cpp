@@ -33,9 +33,18 @@ bool ReducingSink::begin(QSize size) {
 
 void ReducingSink::row(int y, const std::uint8_t* rgb) {
     const int width = fullSize_.width();
-    for (int x = 0; x < width; ++x)
-        for (int c = 0; c < 3; ++c)
-            sums_[static_cast<size_t>(x / factorX_ * 3 + c)] += rgb[x * 3 + c];
+    std::uint64_t* sum = sums_.data();
+    for (int x = 0; x < width; sum += 3) {
+        std::uint64_t red = 0, green = 0, blue = 0;
+        for (const int end = std::min(x + factorX_, width); x < end; ++x, rgb += 3) {
+            red += rgb[0];
+            green += rgb[1];
+            blue += rgb[2];
+        }
+        sum[0] += red;
+        sum[1] += green;
+        sum[2] += blue;
+    }
     const bool lastOfBlock = (y + 1) % factorY_ == 0 || y + 1 == fullSize_.height();
     if (lastOfBlock)
         finishBlockRow(y / factorY_, y % factorY_ + 1);
