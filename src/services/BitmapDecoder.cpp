@@ -160,7 +160,8 @@ bool withinBudget(const BitmapHeader& header, std::int64_t fileSize) {
 bool BitmapInMemory::read(std::int64_t offset, void* to, std::int64_t count) const {
     if (offset < 0 || count < 0 || offset > bytes_.size() || count > bytes_.size() - offset)
         return false;
-    std::memcpy(to, bytes_.constData() + offset, static_cast<size_t>(count));
+    if (count > 0) // `to` may be the null start of an empty buffer
+        std::memcpy(to, bytes_.constData() + offset, static_cast<size_t>(count));
     return true;
 }
 
