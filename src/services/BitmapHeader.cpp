@@ -145,7 +145,7 @@ std::optional<BitmapHeader> readBitmapHeader(const QByteArray& head) {
     header.dataOffset = dataOffset == 0 ? paletteEnd(header) : dataOffset;
     if (header.dataOffset < paletteEnd(header))
         return std::nullopt;
-    // Below 2^31 x 2^31 pixels of 32 bits, neither this nor the rows' total overflows.
+    // At most 2^31 pixels of 32 bits: far inside 64 bits.
     if (header.compression == BitmapCompression::None ||
         header.compression == BitmapCompression::BitFields)
         header.rowBytes = (header.width * header.bits + 31) / 32 * 4;
