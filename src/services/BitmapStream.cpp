@@ -1,139 +1,150 @@
-// Windows bitmaps: the file is read as BMP whatever it holds, so a JPEG or PNG file named
+// Windows bitmap files: the file is read as BMP whatever it holds, so a JPEG or PNG file named
 // ".bmp" is refused rather than shown.
 #include "services/BitmapStream.h"
 
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <memory>
-#include <mutex>
-#include <vector>
-
-#include <QFile>
-#include <QImage>
-#include <QImageReader>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/AppError.h"
-#include "services/BitmapHeader.h"
+#include "services/BitmapDecoder.h"
+#include "services/BitmapReduction.h"
 #include "services/PictureFile.h"
 #include "services/PictureLoader.h"
 
 namespace mrl {
 namespace {
 
-// Qt's BMP reader refuses bitmaps of more than 16384 x 16384 pixels outright; below our own
-// limit, such a bitmap gets the size message rather than "not valid".
-constexpr std::int64_t kMaxBitmapPixels = std::min<std::int64_t>(kMaxPicturePixels, 16384 * 16384);
+// An open bitmap file, read at given offsets so that bottom-up rows come in the order asked.
+class BitmapFile : public BitmapSource {
+public:
+    explicit BitmapFile(const QString& path) : opened_(openPictureFile(path)) {}
+    ~BitmapFile() override { ::close(opened_.descriptor); }
+    BitmapFile(const BitmapFile&) = delete;
+    BitmapFile& operator=(const BitmapFile&) = delete;
 
-AppError invalidBitmap(const QString& path) {
-    return AppError(QStringLiteral("Bitmap image is not valid\n%1").arg(path));
-}
-
-// Qt also refuses to allocate images above 128 MB by default, which a bitmap passes at 33
-// megapixels; the pixel limit checked from the header is the one meant to apply.
-void allowBitmapsUpToOurLimit() {
-    static std::once_flag raised;
-    std::call_once(raised, [] {
-        constexpr int kBytesPerPixel = 4; // Qt reads bitmaps of every depth above 8 as 32-bit
-        constexpr int kLimitMb = static_cast<int>(kMaxBitmapPixels * kBytesPerPixel >> 20);
-        const int current = QImageReader::allocationLimit();
-        if (current != 0 && current < kLimitMb)
-            QImageReader::setAllocationLimit(kLimitMb);
-    });
-}
-
-// The header's size limit, and a file cut short: Qt would leave the missing rows as
-// whatever memory held before.
-void checkHeader(const QString& path, QFile& file, std::int64_t fileSize) {
-    const std::optional<BitmapHeader> header = readBitmapHeader(file.peek(kBitmapHeaderBytes));
-    if (!header)
-        return;
-    checkPictureSize(path, header->width, header->height, kMaxBitmapPixels);
-    if (fileSize < header->minimumFileSize)
-        throw invalidBitmap(path);
-}
-
-// Palette and 16-bit bitmaps come out of Qt in formats of their own; they are converted to
-// 32-bit first. The alpha of 32-bit bitmaps is ignored: such bitmaps are drawn opaque.
-void deliverRows(QImage image, PictureRowSink& sink) {
-    if (image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32)
-        image.convertTo(QImage::Format_RGB32);
-    const int width = image.width();
-    std::vector<std::uint8_t> row(static_cast<size_t>(width) * 3);
-    for (int y = 0; y < image.height(); ++y) {
-        if (!sink.wantsRow(y))
-            continue;
-        const auto* pixels = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        std::uint8_t* out = row.data();
-        for (int x = 0; x < width; ++x, out += 3) {
-            out[0] = static_cast<std::uint8_t>(qRed(pixels[x]));
-            out[1] = static_cast<std::uint8_t>(qGreen(pixels[x]));
-            out[2] = static_cast<std::uint8_t>(qBlue(pixels[x]));
+    std::int64_t size() const override { return opened_.size; }
+    bool read(std::int64_t offset, void* to, std::int64_t count) const override {
+        auto* bytes = static_cast<char*>(to);
+        while (count > 0) {
+            const ssize_t got = ::pread(opened_.descriptor, bytes, static_cast<size_t>(count),
+                                        static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                return false;
+            bytes += got;
+            offset += got;
+            count -= got;
         }
-        sink.row(y, row.data());
+        return true;
     }
-}
 
-} // namespace
-
-namespace {
-
-// An open bitmap file whose header passed the checks; reading stays with the caller.
-struct CheckedBitmap {
-    QFile file;
-    std::unique_ptr<QImageReader> reader; // null for a file of 0 bytes
-    QSize size;
+private:
+    OpenedPictureFile opened_;
 };
 
-void openCheckedBitmap(const QString& path, CheckedBitmap& bitmap) {
-    const OpenedPictureFile opened = openPictureFile(path);
-    if (!bitmap.file.open(opened.descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(opened.descriptor);
-        throw AppError(QStringLiteral("Не удалось открыть файл %1.").arg(path));
+// Writes the rows into a 32-bit image, keeping its memory when it already fits. A picture
+// there is no memory for is an error rather than a piece silently left out.
+class Rgb32Sink : public PictureRowSink {
+public:
+    Rgb32Sink(QImage& image, const QString& path) : image_(image), path_(path) {}
+    bool begin(QSize size) override {
+        if (size.isEmpty()) {
+            image_ = QImage();
+            return false;
+        }
+        if (image_.size() != size || image_.format() != QImage::Format_RGB32)
+            image_ = QImage(size, QImage::Format_RGB32);
+        if (image_.isNull())
+            throw AppError(QStringLiteral("Не хватает памяти для изображения %1 (%2 × %3 "
+                                          "пикселей).")
+                               .arg(path_)
+                               .arg(size.width())
+                               .arg(size.height()));
+        return true;
     }
-    if (opened.size == 0)
-        return;
-    checkHeader(path, bitmap.file, opened.size);
-    allowBitmapsUpToOurLimit();
-    bitmap.reader = std::make_unique<QImageReader>(&bitmap.file, "bmp");
-    bitmap.reader->setAutoDetectImageFormat(false);
-    bitmap.size = bitmap.reader->size(); // from the header alone
-    if (!bitmap.size.isValid())
-        throw invalidBitmap(path);
-}
+    bool wantsRow(int) const override { return true; }
+    void row(int y, const std::uint8_t* rgb) override {
+        auto* pixels = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = 0; x < image_.width(); ++x, rgb += 3)
+            pixels[x] = qRgb(rgb[0], rgb[1], rgb[2]);
+    }
 
-void readChecked(const QString& path, CheckedBitmap& bitmap, QImage& image) {
-    if (!bitmap.reader->read(&image) || image.size() != bitmap.size)
-        throw invalidBitmap(path);
-}
+private:
+    QImage& image_;
+    const QString& path_;
+};
+
+// Takes a picture of one size only.
+class ExactSizeSink : public PictureRowSink {
+public:
+    explicit ExactSizeSink(QSize size) : size_(size) {}
+    bool begin(QSize size) override {
+        if (size != size_)
+            return false;
+        image_ = QImage(size, QImage::Format_RGB888);
+        return !image_.isNull();
+    }
+    bool wantsRow(int) const override { return true; }
+    void row(int y, const std::uint8_t* rgb) override {
+        std::memcpy(image_.scanLine(y), rgb, static_cast<size_t>(size_.width()) * 3);
+    }
+    QImage take() { return std::move(image_); }
+
+private:
+    QSize size_;
+    QImage image_;
+};
 
 } // namespace
 
 void streamBitmap(const QString& path, PictureRowSink& sink) {
-    CheckedBitmap bitmap;
-    openCheckedBitmap(path, bitmap);
-    if (!bitmap.reader) {
-        sink.begin(QSize(0, 0));
-        return;
-    }
-    if (!sink.begin(bitmap.size))
-        return;
-    QImage image;
-    readChecked(path, bitmap, image);
-    deliverRows(std::move(image), sink);
+    const BitmapFile file(path);
+    decodeBitmap(file, path, sink);
 }
 
 void readBitmapInto(const QString& path, QImage& image) {
-    CheckedBitmap bitmap;
-    openCheckedBitmap(path, bitmap);
-    if (!bitmap.reader) {
-        image = QImage();
-        return;
+    Rgb32Sink sink(image, path);
+    streamBitmap(path, sink);
+}
+
+QImage decodeBitmapScaled(const QString& path, QSize atLeast) {
+    ReducingSink sink(atLeast);
+    streamBitmap(path, sink);
+    return sink.take();
+}
+
+ShownPicture decodeBitmapToShow(const QString& path, QSize area) {
+    // The fitted size depends on the picture's, which the sink learns first.
+    class FittingSink : public ReducingSink {
+    public:
+        explicit FittingSink(QSize area) : ReducingSink(QSize()), area_(area) {}
+        bool begin(QSize size) override {
+            if (area_.isValid() && !size.isEmpty())
+                setAtLeast(size.scaled(area_, Qt::KeepAspectRatio).boundedTo(size));
+            return ReducingSink::begin(size);
+        }
+
+    private:
+        QSize area_;
+    } sink(area);
+    streamBitmap(path, sink);
+    ShownPicture picture;
+    picture.fullSize = sink.fullSize();
+    picture.image = sink.take();
+    return picture;
+}
+
+QImage readBitmapOfSize(const QByteArray& bytes, QSize size) {
+    ExactSizeSink sink(size);
+    try {
+        decodeBitmap(BitmapInMemory(bytes), QString(), sink);
+    } catch (const AppError&) {
+        return QImage();
     }
-    readChecked(path, bitmap, image);
-    if (image.format() != QImage::Format_RGB32)
-        image.convertTo(QImage::Format_RGB32);
+    return sink.take();
 }
 
 } // namespace mrl

@@ -6,10 +6,13 @@
 //   - memory: the rows its caller keeps (bounded by the box the caller shows it in, or by
 //     kMaxPicturePixels for a full-size load) plus at most
 //     kDecoderBaseMemoryBytes + kDecoderMemoryPerFileByte * N of the decoder's own working
-//     memory (a progressive JPEG's coefficients, a compressed bitmap's row index);
+//     memory (a progressive JPEG's coefficients; a bitmap's one row, and for a run-length
+//     bitmap its data and the index of where each row starts, at most one entry per code);
 //   - time: work proportional to its declared pixels times the passes over them, where a
-//     progressive JPEG makes at most kMaxJpegScans passes and a compressed bitmap is decoded
-//     only as far as its data goes.
+//     progressive JPEG makes at most kMaxJpegScans passes, and a run-length bitmap is indexed
+//     in one pass over its data (time in proportion to N, not to the picture) and then only
+//     the rows its consumer wants are decoded, each only as far as its data goes; pixels the
+//     data lacks are black.
 // A file that would need more is refused with the usual clear message before the memory is
 // taken.
 //

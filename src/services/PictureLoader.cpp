@@ -55,12 +55,7 @@ QImage loadPicture(const QString& path) {
 }
 
 ShownPicture loadPictureToShow(const QString& path, QSize area) {
-    if (IsJpegFile(path))
-        return decodeJpegToShow(path, area);
-    ShownPicture picture;
-    picture.image = loadPicture(path);
-    picture.fullSize = picture.image.size();
-    return picture;
+    return IsJpegFile(path) ? decodeJpegToShow(path, area) : decodeBitmapToShow(path, area);
 }
 
 } // namespace mrl

@@ -36,7 +36,7 @@ public:
 // Streams the picture at `path` into `sink`. Throws AppError with a clear message when the
 // file cannot be opened, is not a valid picture of the kind its extension selects ("Bitmap
 // image is not valid" for a bitmap), the JPEG decoder fails fatally (its own message), or the
-// picture is larger than kMaxPicturePixels (bitmaps: 16384 x 16384, the most Qt reads).
+// picture is larger than kMaxPicturePixels (bitmaps: 16384 x 16384).
 // Decoder warnings are ignored: a JPEG cut short gives what the decoder makes of the missing
 // part. A JPEG is decoded only down to the last wanted row. Safe to call on several threads
 // at once.
@@ -56,8 +56,10 @@ struct ShownPicture {
 // decoded at the smallest of the decoder's DCT scales (1/8 to 8/8) whose size is not below the
 // fitted size in either direction, never above full size, with the same accurate settings as
 // loadPicture: once smoothly scaled to the fitted size it looks as a full decoding would, while
-// a 300-megapixel photo takes tens of megabytes instead of most of a gigabyte. A bitmap is read
-// in full. An invalid area (QSize()) asks for full size. Throws as loadPicture does.
+// a 300-megapixel photo takes tens of megabytes instead of most of a gigabyte. A bitmap is
+// shrunk while it is read by averaging blocks of whole pixels, to the smallest such size not
+// below the fitted one. An invalid area (QSize()) asks for full size. Throws as loadPicture
+// does.
 ShownPicture loadPictureToShow(const QString& path, QSize area);
 
 } // namespace mrl

@@ -17,7 +17,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicReplace.h"
 #include "platform/FileDescriptor.h"
-#include "services/BitmapHeader.h"
+#include "services/BitmapStream.h"
 #include "services/JpegStream.h"
 #include "services/PictureLoader.h"
 #include "services/SysDocs.h"
@@ -149,17 +149,9 @@ bool writeFileIn(const Descriptor& folder, const QByteArray& name, const QByteAr
 }
 
 // A thumbnail file as this program writes it: a complete bitmap of 30 x 30. Anything else,
-// such as a file cut short by a full disk or a crash, counts as missing, so it is made again;
-// Qt's reader alone would fill the rows that are not there with garbage.
+// such as a file cut short by a full disk or a crash, counts as missing, so it is made again.
 QImage decodeThumbnail(const QByteArray& bytes) {
-    const std::optional<BitmapHeader> header = readBitmapHeader(bytes.left(kBitmapHeaderBytes));
-    if (!header || header->width != kThumbnailSize.width() ||
-        header->height != kThumbnailSize.height() || bytes.size() < header->minimumFileSize)
-        return QImage();
-    QImage image;
-    if (!image.loadFromData(bytes, "BMP") || image.size() != kThumbnailSize)
-        return QImage();
-    return image;
+    return readBitmapOfSize(bytes, kThumbnailSize);
 }
 
 // The stored thumbnail when it still shows the photo: made from it (or from a photo sharing
@@ -230,7 +222,7 @@ bool prepareThumbnailCacheFolder(const QString& folder) {
 
 QImage makeThumbnail(const QString& photoPath) {
     const QImage photo = IsJpegFile(photoPath) ? decodeJpegScaled(photoPath, kThumbnailSize)
-                                               : loadPicture(photoPath);
+                                               : decodeBitmapScaled(photoPath, kThumbnailSize);
     if (photo.isNull())
         throw AppError(QStringLiteral("Файл %1 пуст.").arg(photoPath));
     return photo.scaled(kThumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

@@ -359,18 +359,12 @@ TEST(PictureLoader, SinkThatDeclinesAtBeginEndsTheReading) {
     // Spectral selection start (Ss) after the component list: 63 > Se is a fatal error.
     const int components = static_cast<unsigned char>(progressive[secondScan + 4]);
     progressive[secondScan + 5 + 2 * components] = 63;
-    // Qt finds a colour table of 300 entries too long only when it reads the pixels.
-    QByteArray bitmap = bitmapBytes(
-        quadrants(40, 30).convertToFormat(QImage::Format_Indexed8, Qt::ThresholdDither));
-    bitmap[46] = 0x2C;
-    bitmap[47] = 0x01;
     const struct {
         const char* name;
         QByteArray bytes;
         const char* errorWhenRead;
     } cases[] = {
         {"bad-scan.jpg", progressive, "Ошибка JPEG в файле "},
-        {"long-palette.bmp", bitmap, "Bitmap image is not valid"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

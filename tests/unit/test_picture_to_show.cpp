@@ -1,6 +1,6 @@
 // Pictures read for showing: a JPEG decoded only as large as the place it is shown in needs,
-// with the photo's own size beside it; bitmaps, errors and the full-screen view's extension
-// rules as for the whole picture.
+// with the photo's own size beside it, a bitmap shrunk by whole blocks of pixels while it is
+// read; errors and the full-screen view's extension rules as for the whole picture.
 #include <cmath>
 #include <functional>
 
@@ -125,15 +125,39 @@ TEST(PictureToShow, LooksLikeTheFullPictureOnceScaledToItsPlace) {
     }
 }
 
-TEST(PictureToShow, ReadsBitmapsAndEmptyFilesAsTheWholePicture) {
+// A bitmap is shrunk while it is read, by whole blocks of pixels, to no less than its place.
+TEST(PictureToShow, ShrinksBitmapsByWholeBlocksAndReadsEmptyFilesAsNothing) {
     AlbumFolder folder;
     const QByteArray bitmap = bitmapBytes(mrl::test::detailedPicture(160, 120, 3));
+    const struct {
+        QSize area;
+        QSize shown;
+    } cases[] = {
+        {QSize(20, 20), QSize(20, 15)},     // 8 x 8 blocks
+        {QSize(50, 100), QSize(54, 40)},    // fitted 50 x 37: blocks of 3, the last ones smaller
+        {QSize(400, 300), QSize(160, 120)}, // never above full size
+        {QSize(), QSize(160, 120)},
+    };
     for (const char* name : {"photo.bmp", "photo.jpe"}) {
-        SCOPED_TRACE(name);
         const QString path = folder.write(QString::fromUtf8(name), bitmap);
-        const mrl::ShownPicture shown = mrl::loadPictureToShow(path, QSize(20, 20));
-        EXPECT_EQ(shown.image, mrl::loadPicture(path));
-        EXPECT_EQ(shown.fullSize, QSize(160, 120));
+        const QImage full = mrl::loadPicture(path);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(name) + " in " + std::to_string(c.area.width()) + " x " +
+                         std::to_string(c.area.height()));
+            const mrl::ShownPicture shown = mrl::loadPictureToShow(path, c.area);
+            EXPECT_EQ(shown.fullSize, QSize(160, 120));
+            ASSERT_EQ(shown.image.size(), c.shown);
+            EXPECT_EQ(shown.image.format(), QImage::Format_RGB888);
+            if (c.shown == full.size()) {
+                EXPECT_EQ(shown.image, full);
+                continue;
+            }
+            // Averaged blocks against Qt's smooth scaling of the whole picture: the colour
+            // noise averages alike; a shifted or wrongly coloured picture differs far more.
+            const QImage reference =
+                full.scaled(c.shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            EXPECT_LE(differenceOf(shown.image, reference).mean, 6.0);
+        }
     }
     for (const char* name : {"empty.jpg", "empty.bmp"}) {
         SCOPED_TRACE(name);
@@ -170,7 +194,7 @@ TEST(PictureToShow, FailsWithTheWholePicturesErrors) {
               errorOf([&] { mrl::loadPicture(missing); }));
 }
 
-TEST(FullScreenPhoto, ReducesJpegsOnlyAndKeepsTheEnlargedPhotosRules) {
+TEST(FullScreenPhoto, ReducesPhotosAndKeepsTheEnlargedPhotosRules) {
     AlbumFolder album;
     const QString jpeg =
         album.write(QStringLiteral("pic/A.JPEG"), mrl::test::jpegClaiming(4000, 3000));
@@ -181,7 +205,7 @@ TEST(FullScreenPhoto, ReducesJpegsOnlyAndKeepsTheEnlargedPhotosRules) {
     EXPECT_EQ(photo.fullSize, QSize(4000, 3000));
     EXPECT_EQ(photo.image.size(), QSize(1000, 750));
     const mrl::ShownPicture small = mrl::loadFullScreenPhoto(bitmap, QSize(80, 60));
-    EXPECT_EQ(small.image, mrl::loadEnlargedPhoto(bitmap));
+    EXPECT_EQ(small.image, mrl::loadEnlargedPhoto(bitmap).scaled(40, 60));
     EXPECT_EQ(small.fullSize, QSize(200, 300));
 
     for (const QString& path : {png, album.path() + QStringLiteral("pic/missing.jpg")}) {

@@ -1,0 +1,238 @@
+// Hostile bitmaps: files of a few bytes that once cost gigabytes or showed memory the file
+// never filled. Each is read on every path the program reads bitmaps on, in a child process
+// whose address space is capped at what the decoding rule allows, and must give the usual
+// clear message or the correct picture.
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <functional>
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QtEndian>
+
+#include "platform/AppError.h"
+#include "services/BitmapStream.h"
+#include "services/DecodeBudget.h"
+#include "services/PhotoSide.h"
+#include "services/PictureLoader.h"
+#include "services/Thumbnail.h"
+#include "services/WallpaperBitmap.h"
+#include "support/AlbumFolder.h"
+
+namespace {
+
+using mrl::test::AlbumFolder;
+
+void put16(QByteArray& b, int at, quint16 value) {
+    qToLittleEndian<quint16>(value, b.data() + at);
+}
+void put32(QByteArray& b, int at, quint32 value) {
+    qToLittleEndian<quint32>(value, b.data() + at);
+}
+
+// A 34-byte file whose information header claims 13 bytes, laid out as the oldest 12-byte
+// header of a 16000 x 16000 picture of 24 bits.
+QByteArray thirteenByteHeader() {
+    QByteArray file(34, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(file, 2, 34);
+    put32(file, 10, 34);
+    put32(file, 14, 13);
+    put16(file, 18, 16000);
+    put16(file, 20, 16000);
+    put16(file, 22, 1);
+    put16(file, 24, 24);
+    return file;
+}
+
+// A 1 KB RLE8 file declaring 16384 x 16384: two colours, then its bottom rows each 255 pixels
+// of white and an end of row, as far as 1 KB goes; every later row is missing.
+QByteArray smallRle8(qint32 width, qint32 height) {
+    QByteArray file(54, '\0');
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(file, 14, 40);
+    put32(file, 18, quint32(width));
+    put32(file, 22, quint32(height));
+    put16(file, 26, 1);
+    put16(file, 28, 8);
+    put32(file, 30, 1);
+    put32(file, 46, 2);
+    file += QByteArray("\0\0\0\0\xFF\xFF\xFF\0", 8);
+    put32(file, 10, quint32(file.size()));
+    while (file.size() + 4 <= 1024)
+        file += QByteArray("\xFF\x01\0\0", 4);
+    put32(file, 2, quint32(file.size()));
+    return file;
+}
+
+// A 24-bit picture of 1000 x 1000 whose file ends after its header.
+QByteArray rowsMissing() {
+    QByteArray file(154, '\x7F');
+    file.replace(0, 54, QByteArray(54, '\0'));
+    file[0] = 'B';
+    file[1] = 'M';
+    put32(file, 2, 54 + 3000 * 1000);
+    put32(file, 10, 54);
+    put32(file, 14, 40);
+    put32(file, 18, 1000);
+    put32(file, 22, 1000);
+    put16(file, 26, 1);
+    put16(file, 28, 24);
+    return file;
+}
+
+// Records the first and last rows and what begin was told.
+class EdgeRows : public mrl::PictureRowSink {
+public:
+    QSize size;
+    QByteArray top, bottom;
+    bool begin(QSize s) override {
+        size = s;
+        return true;
+    }
+    bool wantsRow(int y) const override { return y == 0 || y == size.height() - 1; }
+    void row(int y, const std::uint8_t* rgb) override {
+        (y == 0 ? top : bottom) = QByteArray(reinterpret_cast<const char*>(rgb), size.width() * 3);
+    }
+};
+
+std::string describe(const QImage& image) {
+    return image.isNull() ? std::string("null")
+                          : std::to_string(image.width()) + " x " + std::to_string(image.height());
+}
+
+// The paths bitmaps are read on, each described by what it gave.
+const struct {
+    const char* name;
+    std::function<std::string(const QString&)> read;
+} kPaths[] = {
+    {"page box",
+     [](const QString& path) {
+         QImage box;
+         mrl::PhotoSide side(box, QSize(360, 270));
+         mrl::streamPicture(path, side);
+         return std::string(side.drawn() ? "drawn " : "not drawn ") + describe(box);
+     }},
+    {"rows streamed",
+     [](const QString& path) {
+         EdgeRows sink;
+         mrl::streamPicture(path, sink);
+         const QByteArray whiteStart(255 * 3, '\xFF');
+         return std::to_string(sink.size.width()) + " x " + std::to_string(sink.size.height()) +
+                (sink.top.count('\0') == sink.top.size() ? ", top black" : ", top not black") +
+                (sink.bottom.startsWith(whiteStart) &&
+                         sink.bottom.mid(whiteStart.size()).count('\0') ==
+                             sink.bottom.size() - whiteStart.size()
+                     ? ", bottom as the file says"
+                     : ", bottom wrong");
+     }},
+    {"full screen",
+     [](const QString& path) {
+         const mrl::ShownPicture shown = mrl::loadPictureToShow(path, QSize(1920, 1080));
+         return describe(shown.image) + " of " + std::to_string(shown.fullSize.width());
+     }},
+    {"thumbnail", [](const QString& path) { return describe(mrl::makeThumbnail(path)); }},
+    {"wallpaper",
+     [](const QString& path) {
+         return describe(mrl::buildWallpaperBitmap(path, mrl::kWallpaperScaled, QSize(1920, 1080)));
+     }},
+    {"skin piece",
+     [](const QString& path) {
+         QImage piece;
+         mrl::readBitmapInto(path, piece);
+         return describe(piece);
+     }},
+};
+
+// Runs `action` in a child whose address space may grow by `allowance` bytes; what it gave,
+// its error's text, or how it died.
+std::string inCappedChild(const std::function<std::string()>& action, std::int64_t allowance) {
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return "no pipe";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        QFile status(QStringLiteral("/proc/self/status"));
+        status.open(QIODevice::ReadOnly);
+        const QByteArray text = status.readAll();
+        const qsizetype at = text.indexOf("VmSize:");
+        const std::int64_t used = text.mid(at + 7, text.indexOf('\n', at) - at - 7)
+                                      .trimmed()
+                                      .split(' ')
+                                      .first()
+                                      .toLongLong() *
+                                  1024;
+        const rlimit cap{static_cast<rlim_t>(used + allowance),
+                         static_cast<rlim_t>(used + allowance)};
+        ::setrlimit(RLIMIT_AS, &cap);
+        ::alarm(60);
+        std::string result;
+        try {
+            result = action();
+        } catch (const mrl::AppError& error) {
+            result = error.text().toStdString();
+        } catch (const std::bad_alloc&) {
+            result = "out of memory";
+        }
+        const ssize_t written = ::write(channel[1], result.data(), result.size());
+        ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    ::close(channel[1]);
+    std::string result;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        result.append(buffer, static_cast<size_t>(got));
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        return "killed by signal " + std::to_string(WTERMSIG(status));
+    return result;
+}
+
+TEST(HostileBitmaps, ClearMessageOrCorrectPictureWithinTheBudget) {
+    AlbumFolder folder;
+    const std::string invalid = "Bitmap image is not valid\n";
+    const struct {
+        const char* name;
+        QByteArray file;
+        // What each path gives, in the order of kPaths; "!" stands for the invalid message.
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"header of 13 bytes", thirteenByteHeader(), {"!", "!", "!", "!", "!", "!"}},
+        {"1 KB RLE8 of 16384 x 16384",
+         smallRle8(16384, 16384),
+         {"drawn 360 x 270", "16384 x 16384, top black, bottom as the file says",
+          "1093 x 1093 of 16384", "30 x 30", "1920 x 1080",
+          // A skin piece is kept whole, as 32-bit pixels: 1 GB, beyond this cap.
+          "Не хватает памяти для изображения @ (16384 × 16384 пикселей)."}},
+        {"1 KB RLE8 of one row of 268 million pixels",
+         smallRle8(16384 * 16384, 1),
+         {"!", "!", "!", "!", "!", "!"}},
+        {"rows the file lacks", rowsMissing(), {"!", "!", "!", "!", "!", "!"}},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder.write(QStringLiteral("hostile.bmp"), c.file);
+        // The rows a consumer keeps (here at most a screen of 1920 x 1080 and a page box) and
+        // the decoder's own working memory, as the decoding rule allows.
+        const std::int64_t allowance =
+            mrl::decoderMemoryBudget(c.file.size()) + 1920 * 1080 * 4 * 2 + (32 << 20);
+        for (size_t p = 0; p < std::size(kPaths); ++p) {
+            SCOPED_TRACE(std::string(c.name) + ", " + kPaths[p].name);
+            std::string expected = c.expected[p];
+            if (expected == "!")
+                expected = invalid + path.toStdString();
+            if (const size_t at = expected.find('@'); at != std::string::npos)
+                expected.replace(at, 1, path.toStdString());
+            EXPECT_EQ(inCappedChild([&] { return kPaths[p].read(path); }, allowance), expected);
+        }
+    }
+}
+
+} // namespace
