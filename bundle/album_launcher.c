@@ -33,8 +33,8 @@ int main(int argc, char** argv) {
     char loader[PATH_MAX], libraries[PATH_MAX], program[PATH_MAX];
     if (snprintf(loader, sizeof loader, "%.*s/%s/lib/ld-linux-x86-64.so.2", folderLength, self,
                  kRuntimeFolder) >= (int)sizeof loader ||
-        snprintf(libraries, sizeof libraries, "%.*s/%s/lib", folderLength, self,
-                 kRuntimeFolder) >= (int)sizeof libraries ||
+        snprintf(libraries, sizeof libraries, "%.*s/%s/lib", folderLength, self, kRuntimeFolder) >=
+            (int)sizeof libraries ||
         snprintf(program, sizeof program, "%.*s/%s/mrl", folderLength, self, kRuntimeFolder) >=
             (int)sizeof program) {
         errno = ENAMETOOLONG;

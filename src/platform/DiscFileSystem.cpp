@@ -23,6 +23,8 @@ bool isOnOpticalDisc(const QString& folder) {
     return type == kIso9660Magic || type == kUdfMagic;
 }
 
-void setStatfsForTesting(StatfsFunction query) { injectedQuery() = std::move(query); }
+void setStatfsForTesting(StatfsFunction query) {
+    injectedQuery() = std::move(query);
+}
 
 } // namespace mrl

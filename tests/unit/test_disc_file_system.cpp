@@ -14,8 +14,8 @@ TEST(DiscFileSystem, OnlyIso9660AndUdfCountAsADisc) {
         bool disc;
     };
     const Case cases[] = {
-        {mrl::kIso9660Magic, 0, true}, {mrl::kUdfMagic, 0, true},
-        {0xEF53 /* ext4 */, 0, false}, {0x01021994 /* tmpfs */, 0, false},
+        {mrl::kIso9660Magic, 0, true},   {mrl::kUdfMagic, 0, true},
+        {0xEF53 /* ext4 */, 0, false},   {0x01021994 /* tmpfs */, 0, false},
         {mrl::kIso9660Magic, -1, false}, // a failed query is no disc
     };
     for (const Case& c : cases) {

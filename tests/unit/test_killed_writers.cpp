@@ -151,8 +151,8 @@ TEST(KilledEditor, ThumbnailsAndSavesStayWholeAndLeaveNoTemporary) {
     // A kill between naming the new file and putting it in place leaves a temporary; one more
     // round, as the next run of the editor makes, removes them, and nothing else is left over.
     const QStringList thumbnails{"a.bmp", "b.bmp", "c.bmp", "d.bmp"};
-    const QStringList albumFiles{"a.jpg", "b.bmp", "c.jpg", "d.jpg", "mrl.lst", "Autorun.inf",
-                                 "autorun.sh"};
+    const QStringList albumFiles{"a.jpg",   "b.bmp",       "c.jpg",     "d.jpg",
+                                 "mrl.lst", "Autorun.inf", "autorun.sh"};
     RecordProperty("temporaries_left_by_kills", int(strayFiles(temp.path(), thumbnails).size() +
                                                     strayFiles(album.path(), albumFiles).size()));
     writeRound(-1);

@@ -19,8 +19,8 @@ public:
     explicit ModalCatcher(QMessageBox::StandardButton answer = QMessageBox::NoButton);
     ~ModalCatcher() override;
 
-    QStringList texts;     // text of each message box, in order
-    QStringList titles;    // its window title
+    QStringList texts;      // text of each message box, in order
+    QStringList titles;     // its window title
     QList<QUrl> openedUrls; // what the program asked the desktop to open
 
 public slots:

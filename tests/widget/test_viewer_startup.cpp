@@ -22,8 +22,7 @@ namespace {
 QByteArray listFile(const QStringList& paths) {
     QByteArray bytes = "[Info]\r\nProgram=Marivell v2.1\r\n";
     for (int n = 0; n < paths.size(); ++n)
-        bytes += "[" + QByteArray::number(n) + "]\r\nPath=" + paths[n].toLatin1() +
-                 "\r\nText=\r\n";
+        bytes += "[" + QByteArray::number(n) + "]\r\nPath=" + paths[n].toLatin1() + "\r\nText=\r\n";
     return bytes;
 }
 
