@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include "platform/DiscFileSystem.h"
 #include "support/AlbumFolder.h"
@@ -22,8 +23,7 @@ namespace {
 QByteArray listFile(const QStringList& paths) {
     QByteArray bytes = "[Info]\r\nProgram=Marivell v2.1\r\n";
     for (int n = 0; n < paths.size(); ++n)
-        bytes += "[" + QByteArray::number(n) + "]\r\nPath=" + paths[n].toLatin1() +
-                 "\r\nText=\r\n";
+        bytes += "[" + QByteArray::number(n) + "]\r\nPath=" + paths[n].toLatin1() + "\r\nText=\r\n";
     return bytes;
 }
 
@@ -45,8 +45,8 @@ TEST_F(ViewerStartup, TakesTheAlbumFromTheListFileInItsOrder) {
     EXPECT_EQ(viewer.currentPage(), 0);
     EXPECT_FALSE(viewer.quitRequested());
     EXPECT_TRUE(catcher.texts.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.lblSizes->text().endsWith(" Mb "); }));
     EXPECT_TRUE(viewer.lblSizes->text().startsWith(" Размер файлов: "));
-    EXPECT_TRUE(viewer.lblSizes->text().endsWith(" Mb "));
     // Two photos make one page: nothing to turn to.
     for (QAction* command : {viewer.tbnFirst, viewer.tbnPrev, viewer.tbnNext, viewer.tbnLast,
                              viewer.mnnFirst, viewer.mnnPrev, viewer.mnnNext, viewer.mnnLast})
