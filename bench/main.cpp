@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace {
 
@@ -49,7 +49,7 @@ public:
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv); // the start-up benchmark runs the viewer window
     benchmark::Initialize(&argc, argv);
     FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,5 +1,5 @@
 // A child process for the album list figures: writes a large album, or loads one the way the
-// viewer starts (album discovery, album size, the first page with its captions) or as the
+// viewer starts (album discovery, the first page with its captions, the album size) or as the
 // INI document alone, so that its peak memory belongs to that work only.
 //   mrl_list_load make FOLDER ENTRIES   writes the album
 //   mrl_list_load viewer FOLDER         the viewer's start-up work up to the first page
@@ -60,7 +60,6 @@ int viewerStart(const QString& folder) {
     mrl::setProgramFilePathForTesting(folder + QStringLiteral("/mrl.bin"));
     const QString appDir = SysDocs::AppDir();
     const QStringList photoPaths = mrl::readAlbumPaths(appDir);
-    const qint64 bytes = mrl::totalFileBytes(photoPaths);
     mrl::PageRequest request;
     request.appDir = appDir;
     request.settingsFile = appDir + QStringLiteral("mrl.ini");
@@ -70,6 +69,8 @@ int viewerStart(const QString& folder) {
     mrl::PageComposer composer;
     if (photoPaths.isEmpty() || !composer.compose(request))
         return 1;
+    // The viewer counts the album's size once the first page is shown.
+    const qint64 bytes = mrl::totalFileBytes(photoPaths);
     std::printf("%lld photos, %lld bytes\n", qlonglong(photoPaths.size()), qlonglong(bytes));
     return 0;
 }

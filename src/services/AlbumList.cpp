@@ -2,9 +2,12 @@
 // program folder, ignoring letter case as the Windows discs the lists come from do.
 #include "services/AlbumList.h"
 
+#include <dirent.h>
+
+#include <memory>
 #include <optional>
 
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
@@ -15,11 +18,6 @@ namespace mrl {
 namespace {
 
 const QString kAbsent = QStringLiteral("ERROR");
-
-bool isExistingFile(const QString& path) {
-    const QFileInfo info(path);
-    return info.isAbsolute() && info.isFile();
-}
 
 QString joinPath(const QString& folder, const QString& name) {
     if (folder.isEmpty())
@@ -36,50 +34,98 @@ QString nameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// Finds paths component by component ignoring letter case. Folder listings and resolved
-// folders are kept for the finder's lifetime, so resolving a whole album lists each folder
-// once, looks at each folder once, and costs one look at the disk per photo that exists.
+// One folder as read once: each name with the type the listing reports (DT_REG, DT_DIR,
+// DT_LNK or DT_UNKNOWN), and the names grouped by their case-folded spelling.
+struct FolderListing {
+    bool readable = false; // false: the folder could not be listed (missing, or no read right)
+    QHash<QString, unsigned char> types;
+    QHash<QString, QStringList> folded; // folded name -> names as spelled
+};
+
+FolderListing listFolder(const QString& folder) {
+    FolderListing listing;
+    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
+        opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()),
+        closedir);
+    if (!dir)
+        return listing;
+    listing.readable = true;
+    while (const struct dirent* raw = readdir(dir.get())) {
+        const QString name = QFile::decodeName(raw->d_name);
+        if (name == QLatin1String(".") || name == QLatin1String(".."))
+            continue;
+        // A name that does not survive the trip to text and back could never be opened.
+        if (QFile::encodeName(name) != QByteArrayView(raw->d_name))
+            continue;
+        listing.types.insert(name, raw->d_type);
+        listing.folded[name.toCaseFolded()].append(name);
+    }
+    return listing;
+}
+
+// Finds paths component by component ignoring letter case. Each folder is listed once and
+// the listing answers for its entries: a regular file or a folder costs no further look at
+// the disk, a symbolic link (or an entry of unknown type) one per distinct path. A whole
+// album is thus resolved for about the cost of listing its folders.
 class CaseInsensitiveFinder {
 public:
     // The existing entry `path` names, ignoring letter case; empty when none.
     QString find(const QString& path);
     // The existing regular file `path` names, ignoring letter case; empty when none.
     QString findFile(const QString& path);
+    // Whether `path`, spelled exactly, is an existing regular file (or a link to one).
+    bool isExactFile(const QString& path);
 
 private:
-    using FoldedNames = QHash<QString, QStringList>; // folded name -> names as spelled
-    const FoldedNames& namesIn(const QString& folder);
+    const FolderListing& listingOf(const QString& folder);
     // The existing folder `folder` names, ignoring letter case; empty when none.
     QString resolvedFolder(const QString& folder);
     // The one entry of the existing `folder` named `name` ignoring case, or empty.
-    QString entryIn(const QString& folder, const QString& name, const QString& asked);
-    QHash<QString, FoldedNames> listings_;
+    QString entryIn(const QString& folder, const QString& name);
+    // Whether the entry `name` of the listed `folder` is a regular file or leads to one.
+    bool isFileEntry(const QString& folder, const QString& name);
+    QHash<QString, FolderListing> listings_;
     QHash<QString, QString> folders_;
+    QHash<QString, bool> linkedFiles_; // paths whose type only a stat could tell
 };
 
-const CaseInsensitiveFinder::FoldedNames& CaseInsensitiveFinder::namesIn(const QString& folder) {
+const FolderListing& CaseInsensitiveFinder::listingOf(const QString& folder) {
     const auto cached = listings_.constFind(folder);
     if (cached != listings_.constEnd())
         return *cached;
-    FoldedNames names;
-    QDirIterator it(folder.isEmpty() ? QStringLiteral(".") : folder,
-                    QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names[it.fileName().toCaseFolded()].append(it.fileName());
+    return *listings_.insert(folder, listFolder(folder));
+}
+
+bool CaseInsensitiveFinder::isFileEntry(const QString& folder, const QString& name) {
+    const FolderListing& listing = listingOf(folder);
+    const QString path = joinPath(folder, name);
+    unsigned char type = DT_UNKNOWN;
+    if (listing.readable) {
+        const auto found = listing.types.constFind(name);
+        if (found == listing.types.constEnd())
+            return false;
+        type = *found;
     }
-    return *listings_.insert(folder, names);
+    if (type == DT_REG || type == DT_DIR)
+        return type == DT_REG;
+    // A link, an unknown type, or a folder that may be entered but not listed: ask the disk,
+    // once per path, following links as opening the photo will.
+    const auto known = linkedFiles_.constFind(path);
+    if (known != linkedFiles_.constEnd())
+        return *known;
+    return *linkedFiles_.insert(path, QFileInfo(path).isFile());
 }
 
 // An exact name wins, so a folder holding both "A.jpg" and "a.jpg" still finds each;
-// otherwise the name must match exactly one entry. `asked` is the whole path as asked,
-// already known not to exist when the folder is spelled as asked.
-QString CaseInsensitiveFinder::entryIn(const QString& folder, const QString& name,
-                                       const QString& asked) {
+// otherwise the name must match exactly one entry.
+QString CaseInsensitiveFinder::entryIn(const QString& folder, const QString& name) {
+    const FolderListing& listing = listingOf(folder);
     const QString exact = joinPath(folder, name);
-    if (exact != asked && QFileInfo::exists(exact))
+    if (!listing.readable)
+        return QFileInfo::exists(exact) ? exact : QString();
+    if (listing.types.contains(name))
         return exact;
-    const QStringList matches = namesIn(folder).value(name.toCaseFolded());
+    const QStringList matches = listing.folded.value(name.toCaseFolded());
     return matches.size() == 1 ? joinPath(folder, matches.first()) : QString();
 }
 
@@ -94,7 +140,7 @@ QString CaseInsensitiveFinder::resolvedFolder(const QString& folder) {
         resolved = folder;
     } else if (const QString parent = resolvedFolder(parentOf(folder));
                !parent.isEmpty() || parentOf(folder).isEmpty()) {
-        const QString entry = entryIn(parent, nameOf(folder), folder);
+        const QString entry = entryIn(parent, nameOf(folder));
         if (!entry.isEmpty() && QFileInfo(entry).isDir())
             resolved = entry;
     }
@@ -109,20 +155,25 @@ QString CaseInsensitiveFinder::find(const QString& path) {
     const QString folder = resolvedFolder(parent);
     if (folder.isEmpty() && !parent.isEmpty())
         return QString();
-    return entryIn(folder, nameOf(path), path);
+    return entryIn(folder, nameOf(path));
 }
 
-// The folder is resolved first (once for all its photos), so a photo in a folder that does
-// not exist costs no look at the disk, and one that exists costs one.
+// The folder is resolved first (once for all its photos); the photo itself is then looked
+// up in the folder's listing.
 QString CaseInsensitiveFinder::findFile(const QString& path) {
     const QString parent = parentOf(path);
     const QString folder = resolvedFolder(parent);
     if (folder.isEmpty() && !parent.isEmpty())
         return QString();
-    if (folder == parent && QFileInfo(path).isFile())
-        return path;
-    const QString found = entryIn(folder, nameOf(path), folder == parent ? path : QString());
-    return !found.isEmpty() && QFileInfo(found).isFile() ? found : QString();
+    const QString found = entryIn(folder, nameOf(path));
+    return !found.isEmpty() && isFileEntry(folder, nameOf(found)) ? found : QString();
+}
+
+bool CaseInsensitiveFinder::isExactFile(const QString& path) {
+    const QString name = nameOf(path);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    return isFileEntry(parentOf(path), name);
 }
 
 // Resolves the stored values of one album list against one program folder.
@@ -146,8 +197,10 @@ bool AlbumPathResolver::isRelative(const QString& storedValue) {
 }
 
 QString AlbumPathResolver::existingPhoto(const QString& storedValue) {
-    if (!isRelative(storedValue))
-        return isExistingFile(storedValue) ? storedValue : QString();
+    if (!isRelative(storedValue)) {
+        const bool exists = QFileInfo(storedValue).isAbsolute() && finder_.isExactFile(storedValue);
+        return exists ? storedValue : QString();
+    }
     QString inFolder = storedValue;
     inFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // The photo folder comes first, so "a.jpg" and "pic\a.jpg" both find pic/a.jpg.

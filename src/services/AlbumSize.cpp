@@ -1,13 +1,20 @@
 #include "services/AlbumSize.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 namespace mrl {
 
 qint64 totalFileBytes(const QStringList& paths) {
+    // A photo listed many times counts each time, but its size is asked for once.
+    QHash<QString, qint64> sizes;
     qint64 total = 0;
-    for (const QString& path : paths)
-        total += QFileInfo(path).size();
+    for (const QString& path : paths) {
+        auto known = sizes.constFind(path);
+        if (known == sizes.constEnd())
+            known = sizes.insert(path, QFileInfo(path).size());
+        total += *known;
+    }
     return total;
 }
 

@@ -7,7 +7,8 @@
 
 namespace mrl {
 
-// Sum of the files' sizes in bytes; files that cannot be read count 0.
+// Sum of the files' sizes in bytes, a file listed twice counting twice; files that cannot be
+// read count 0. Touches no widget, so it may run off the user-interface thread.
 qint64 totalFileBytes(const QStringList& paths);
 
 // " Размер файлов: 1 234,568 Mb ": megabytes (bytes / 1024 / 1024) with digit grouping and

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include <QFutureWatcher>
 #include <QLabel>
 #include <QStringList>
 #include <QWidget>
@@ -37,6 +38,10 @@ public:
     bool LaunchedFromCd() const;
     void DiscoverAlbum();
     QString AlbumSizeText() const;
+    // Adds up the album's size off the user-interface thread and puts AlbumSizeText's text
+    // into lblSizes once it is known; until then lblSizes is empty. A count begun by an
+    // earlier start-up is dropped, so an older album's total never shows.
+    void countAlbumSize();
 
     // Composes the page at CurrentPage and shows its status text.
     void ShowCurrentPage();
@@ -130,4 +135,5 @@ private:
     bool quitRequested_ = false;
     QString wallpaperPhotoPath_; // the photo the wallpaper popup was opened for
     std::unique_ptr<mrl::PageComposer> composer_;
+    std::unique_ptr<QFutureWatcher<qint64>> albumSizeCount_; // the count of the latest start-up
 };

@@ -1,12 +1,16 @@
-// The viewer's start-up sequence: window style, skin check, disc test, album discovery and
-// the empty-album explanation.
+// The viewer's start-up sequence: window style, skin check, disc test, album discovery, the
+// album size counted after the first page, and the empty-album explanation.
 #include "viewer/main.h"
+
+#include <memory>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaObject>
+#include <QPromise>
+#include <QThreadPool>
 
 #include "platform/DesktopOpener.h"
 #include "platform/DiscFileSystem.h"
@@ -29,6 +33,8 @@ void TfrmMRL::FormCreate() {
         requestQuit();
     }
     applyWindowStyle();
+    albumSizeCount_.reset(); // a count for the album shown until now no longer matters
+    lblSizes->clear();
     imgPic->clear();
     shownPhotos_ = {};
 
@@ -45,7 +51,7 @@ void TfrmMRL::FormCreate() {
     if (!photoPaths_.isEmpty()) {
         ShowCurrentPage();
         UpdateNavigation();
-        lblSizes->setText(AlbumSizeText());
+        countAlbumSize(); // a long album's sizes would hold back the first page
         return;
     }
     showEmptyAlbumMessage();
@@ -94,6 +100,24 @@ void TfrmMRL::DiscoverAlbum() {
 
 QString TfrmMRL::AlbumSizeText() const {
     return mrl::formatAlbumSize(mrl::totalFileBytes(photoPaths_), QLocale::system());
+}
+
+void TfrmMRL::countAlbumSize() {
+    // The worker gets its own copy of the list and touches no widget; the watcher delivers
+    // the total on this thread. Dropping the watcher drops the delivery, not the count.
+    auto promise = std::make_shared<QPromise<qint64>>();
+    albumSizeCount_ = std::make_unique<QFutureWatcher<qint64>>();
+    QFutureWatcher<qint64>* watcher = albumSizeCount_.get();
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        if (watcher == albumSizeCount_.get() && watcher->future().resultCount() == 1)
+            lblSizes->setText(mrl::formatAlbumSize(watcher->result(), QLocale::system()));
+    });
+    watcher->setFuture(promise->future());
+    QThreadPool::globalInstance()->start([promise, paths = photoPaths_] {
+        promise->start();
+        promise->addResult(mrl::totalFileBytes(paths));
+        promise->finish();
+    });
 }
 
 void TfrmMRL::showEmptyAlbumMessage() {

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 
 #include "services/AlbumList.h"
 #include "support/AlbumFolder.h"
@@ -109,6 +110,62 @@ TEST(ReadAlbumList, AbsolutePathsAreUsedAsTheyStand) {
     const QList<mrl::AlbumListEntry> entries = mrl::readAlbumList(album.path(), false);
     ASSERT_EQ(entries.size(), 1);
     EXPECT_EQ(entries[0].path, outside);
+}
+
+// Folder listings tell files from folders; links and names that differ only in case must
+// come out as a look at each path would have it.
+TEST(ReadAlbumList, LinksFoldersAndCaseTwinsAsOnDisk) {
+    AlbumFolder album;
+    AlbumFolder elsewhere;
+    album.write(QStringLiteral("pic/real.jpg"), "x");
+    album.write(QStringLiteral("pic/sub/in.jpg"), "x");
+    album.write(QStringLiteral("pic/X.JPG"), "x");
+    album.makeFolder(QStringLiteral("pic/x.jpg"));
+    const QString outside = elsewhere.write(QStringLiteral("out.jpg"), "x");
+    const auto link = [&](const QString& target, const QString& name) {
+        ASSERT_TRUE(QFile::link(target, album.file(name))) << qPrintable(name);
+    };
+    link(QStringLiteral("real.jpg"), QStringLiteral("pic/link.jpg"));
+    link(QStringLiteral("real.jpg"), QStringLiteral("pic/Upper.JPG"));
+    link(QStringLiteral("gone.jpg"), QStringLiteral("pic/dangling.jpg"));
+    link(QStringLiteral("sub"), QStringLiteral("pic/folder.jpg"));
+    link(QStringLiteral("sub"), QStringLiteral("pic/LinkedSub"));
+    link(outside, QStringLiteral("pic/outside.jpg"));
+    link(elsewhere.path(), QStringLiteral("pic/elsewhere"));
+    const struct {
+        const char* stored;
+        const char* expected; // below the album folder; empty: skipped
+    } cases[] = {
+        {"link.jpg", "pic/link.jpg"},
+        {"upper.jpg", "pic/Upper.JPG"},
+        {"dangling.jpg", ""},
+        {"folder.jpg", ""},
+        {"linkedsub\\IN.JPG", "pic/LinkedSub/in.jpg"},
+        {"outside.jpg", "pic/outside.jpg"},
+        {"ELSEWHERE\\out.jpg", "pic/elsewhere/out.jpg"},
+        {"x.jpg", ""}, // the exact name is a folder; its twin in another case is not taken
+        {"X.JPG", "pic/X.JPG"},
+        {"x.JPG", ""}, // two names match ignoring case
+    };
+    QByteArray list;
+    int n = 0;
+    for (const auto& c : cases)
+        list += "[" + QByteArray::number(n++) + "]\r\nPath=" + c.stored + "\r\n";
+    // Absolute values are taken as they stand, links included.
+    const QByteArray absolute[] = {album.file(QStringLiteral("pic/link.jpg")).toUtf8(),
+                                   album.file(QStringLiteral("pic/folder.jpg")).toUtf8(),
+                                   album.file(QStringLiteral("pic/dangling.jpg")).toUtf8(),
+                                   album.file(QStringLiteral("pic/LINK.jpg")).toUtf8()};
+    for (const QByteArray& path : absolute)
+        list += "[" + QByteArray::number(n++) + "]\r\nPath=" + path + "\r\n";
+    album.write(QStringLiteral("mrl.lst"), list);
+
+    QStringList expected;
+    for (const auto& c : cases)
+        if (*c.expected)
+            expected.append(album.file(QString::fromUtf8(c.expected)));
+    expected.append(album.file(QStringLiteral("pic/link.jpg")));
+    EXPECT_EQ(mrl::readAlbumPaths(album.path()), expected);
 }
 
 TEST(ResolveAlbumPath, KeepsValuesItCannotPlace) {

@@ -33,6 +33,8 @@ TEST(AlbumSize, AddsTheSizesOfTheFilesThatExist) {
     const QString a = album.write("pic/a.jpg", QByteArray(1000, 'a'));
     const QString b = album.write("pic/b.bmp", QByteArray(24, 'b'));
     EXPECT_EQ(mrl::totalFileBytes({a, b, album.file("pic/gone.jpg")}), 1024);
+    // A photo the album shows twice counts twice.
+    EXPECT_EQ(mrl::totalFileBytes({a, b, a, album.file("pic/gone.jpg"), a}), 3024);
 }
 
 } // namespace

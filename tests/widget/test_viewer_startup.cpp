@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
+#include <QTest>
 
 #include "platform/DiscFileSystem.h"
 #include "support/AlbumFolder.h"
@@ -44,8 +45,8 @@ TEST_F(ViewerStartup, TakesTheAlbumFromTheListFileInItsOrder) {
     EXPECT_EQ(viewer.currentPage(), 0);
     EXPECT_FALSE(viewer.quitRequested());
     EXPECT_TRUE(catcher.texts.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return viewer.lblSizes->text().endsWith(" Mb "); }));
     EXPECT_TRUE(viewer.lblSizes->text().startsWith(" Размер файлов: "));
-    EXPECT_TRUE(viewer.lblSizes->text().endsWith(" Mb "));
     // Two photos make one page: nothing to turn to.
     for (QAction* command : {viewer.tbnFirst, viewer.tbnPrev, viewer.tbnNext, viewer.tbnLast,
                              viewer.mnnFirst, viewer.mnnPrev, viewer.mnnNext, viewer.mnnLast})
