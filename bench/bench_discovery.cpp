@@ -48,8 +48,12 @@ void discover(benchmark::State& state, int count) {
     mrl::setProgramFilePathForTesting(QString());
 }
 
-void discover_1000(benchmark::State& state) { discover(state, 1000); }
-void discover_10000(benchmark::State& state) { discover(state, 10000); }
+void discover_1000(benchmark::State& state) {
+    discover(state, 1000);
+}
+void discover_10000(benchmark::State& state) {
+    discover(state, 10000);
+}
 
 } // namespace
 
