@@ -4,7 +4,6 @@
 
 #include <dirent.h>
 
-#include <memory>
 #include <optional>
 
 #include <QFile>
@@ -12,6 +11,7 @@
 #include <QHash>
 #include <QStringList>
 
+#include "platform/FolderEntries.h"
 #include "services/IniDocument.h"
 
 namespace mrl {
@@ -44,22 +44,12 @@ struct FolderListing {
 
 FolderListing listFolder(const QString& folder) {
     FolderListing listing;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(
-        opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder).constData()),
-        closedir);
-    if (!dir)
-        return listing;
-    listing.readable = true;
-    while (const struct dirent* raw = readdir(dir.get())) {
-        const QString name = QFile::decodeName(raw->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        // A name that does not survive the trip to text and back could never be opened.
-        if (QFile::encodeName(name) != QByteArrayView(raw->d_name))
-            continue;
-        listing.types.insert(name, raw->d_type);
-        listing.folded[name.toCaseFolded()].append(name);
-    }
+    listing.readable =
+        mrl::visitFolderEntries(folder.isEmpty() ? QStringLiteral(".") : folder,
+                                [&listing](const QString& name, unsigned char type, int) {
+                                    listing.types.insert(name, type);
+                                    listing.folded[name.toCaseFolded()].append(name);
+                                });
     return listing;
 }
 

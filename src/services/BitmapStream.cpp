@@ -12,6 +12,7 @@
 #include "services/BitmapReduction.h"
 #include "services/PictureFile.h"
 #include "services/PictureLoader.h"
+#include "services/WholeImageSink.h"
 
 namespace mrl {
 namespace {
@@ -77,27 +78,6 @@ private:
     const QString& path_;
 };
 
-// Takes a picture of one size only.
-class ExactSizeSink : public PictureRowSink {
-public:
-    explicit ExactSizeSink(QSize size) : size_(size) {}
-    bool begin(QSize size) override {
-        if (size != size_)
-            return false;
-        image_ = QImage(size, QImage::Format_RGB888);
-        return !image_.isNull();
-    }
-    bool wantsRow(int) const override { return true; }
-    void row(int y, const std::uint8_t* rgb) override {
-        std::memcpy(image_.scanLine(y), rgb, static_cast<size_t>(size_.width()) * 3);
-    }
-    QImage take() { return std::move(image_); }
-
-private:
-    QSize size_;
-    QImage image_;
-};
-
 } // namespace
 
 void streamBitmap(const QString& path, PictureRowSink& sink) {
@@ -138,7 +118,7 @@ ShownPicture decodeBitmapToShow(const QString& path, QSize area) {
 }
 
 QImage readBitmapOfSize(const QByteArray& bytes, QSize size) {
-    ExactSizeSink sink(size);
+    WholeImageSink sink(size);
     try {
         decodeBitmap(BitmapInMemory(bytes), QString(), sink);
     } catch (const AppError&) {

@@ -6,12 +6,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <memory>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QFile>
 
+#include "platform/FolderEntries.h"
 #include "services/NaturalOrder.h"
 #include "services/WildcardMask.h"
 
@@ -31,14 +31,14 @@ void handlePendingEvents() {
         QCoreApplication::processEvents();
 }
 
-void classify(int folderFd, const struct dirent& raw, FolderEntry& entry) {
+void classify(int folderFd, unsigned char type, FolderEntry& entry) {
     struct stat info {};
-    unsigned char type = raw.d_type;
-    if (type == DT_UNKNOWN && fstatat(folderFd, raw.d_name, &info, AT_SYMLINK_NOFOLLOW) == 0)
+    const QByteArray name = QFile::encodeName(entry.name);
+    if (type == DT_UNKNOWN && fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
         type = S_ISLNK(info.st_mode) ? DT_LNK : (S_ISDIR(info.st_mode) ? DT_DIR : DT_REG);
     entry.isRealFolder = type == DT_DIR;
     entry.isFolder = entry.isRealFolder;
-    if (type == DT_LNK && fstatat(folderFd, raw.d_name, &info, 0) == 0)
+    if (type == DT_LNK && fstatat(folderFd, name.constData(), &info, 0) == 0)
         entry.isFolder = S_ISDIR(info.st_mode);
 }
 
@@ -46,23 +46,13 @@ void classify(int folderFd, const struct dirent& raw, FolderEntry& entry) {
 // cannot be listed.
 std::vector<FolderEntry> listFolder(const QString& folder) {
     std::vector<FolderEntry> entries;
-    const std::unique_ptr<DIR, int (*)(DIR*)> dir(opendir(QFile::encodeName(folder).constData()),
-                                                  closedir);
-    if (!dir)
-        return entries;
-    while (const struct dirent* raw = readdir(dir.get())) {
-        const QString name = QFile::decodeName(raw->d_name);
-        if (name == QLatin1String(".") || name == QLatin1String(".."))
-            continue;
-        // A name in another encoding (say Windows-1251 from an unpacked archive) does not
-        // survive the trip to text and back: such a path could never be opened again.
-        if (QFile::encodeName(name) != QByteArrayView(raw->d_name))
-            continue;
-        FolderEntry entry;
-        entry.name = name;
-        classify(dirfd(dir.get()), *raw, entry);
-        entries.push_back(std::move(entry));
-    }
+    mrl::visitFolderEntries(folder,
+                            [&entries](const QString& name, unsigned char type, int folderFd) {
+                                FolderEntry entry;
+                                entry.name = name;
+                                classify(folderFd, type, entry);
+                                entries.push_back(std::move(entry));
+                            });
     std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
         return mrl::naturalLess(a.name, b.name);
     });

@@ -19,6 +19,7 @@
 #include "services/JpegDecompressor.h"
 #include "services/PictureFile.h"
 #include "services/PictureLoader.h"
+#include "services/WholeImageSink.h"
 
 namespace mrl {
 namespace {
@@ -116,21 +117,6 @@ QSize JpegDecoder::scaleTo(QSize atLeast) {
     return QSize(static_cast<int>(info.output_width), static_cast<int>(info.output_height));
 }
 
-// Collects every row into one picture.
-class ImageSink : public PictureRowSink {
-public:
-    explicit ImageSink(QSize size) : image_(size, QImage::Format_RGB888) {}
-    bool begin(QSize) override { return true; }
-    bool wantsRow(int) const override { return true; }
-    void row(int y, const std::uint8_t* rgb) override {
-        std::copy_n(rgb, static_cast<size_t>(image_.width()) * 3, image_.scanLine(y));
-    }
-    QImage take() { return std::move(image_); }
-
-private:
-    QImage image_;
-};
-
 int nextWantedRow(const PictureRowSink& sink, int from, int height) {
     int y = from;
     while (y < height && !sink.wantsRow(y))
@@ -185,7 +171,9 @@ QImage decodeJpegScaled(const QString& path, QSize atLeast) {
         return QImage();
     JpegDecoder decoder(path, opened.file.get(), opened.size);
     decoder.readHeader();
-    ImageSink sink(decoder.scaleDown(atLeast));
+    WholeImageSink sink;
+    if (!sink.begin(decoder.scaleDown(atLeast)))
+        return QImage();
     decoder.start();
     decoder.deliverRows(sink);
     return sink.take();
@@ -202,7 +190,9 @@ ShownPicture decodeJpegToShow(const QString& path, QSize area) {
     // it is decoded at.
     const QSize fitted =
         area.isValid() ? picture.fullSize.scaled(area, Qt::KeepAspectRatio) : picture.fullSize;
-    ImageSink sink(decoder.scaleTo(fitted));
+    WholeImageSink sink;
+    if (!sink.begin(decoder.scaleTo(fitted)))
+        return picture;
     decoder.start();
     decoder.deliverRows(sink);
     picture.image = sink.take();

@@ -42,7 +42,9 @@ using mrl::test::JpegKind;
 // More than a bounded decoding of these files needs (the decoder's budget for a small file
 // is 256 MB), far less than the unbounded one took (over 800 MB).
 constexpr std::int64_t kMemoryHeadroomBytes = 448LL << 20;
-constexpr unsigned kSecondsAllowed = 15;
+// The unbounded decoding took minutes; a bounded one takes well under a second, but a loaded
+// machine (or a sanitizer build) may stretch that many times over.
+constexpr unsigned kSecondsAllowed = 60;
 
 std::int64_t currentAddressSpaceBytes() {
     long pages = 0;
