@@ -129,7 +129,7 @@ TEST(IniFile, RefusesToReplaceWhatItMayNotWrite) {
         {"another user's file", "mrl.ini", 0644, 0757, true, true},
         {"read-only folder", "sub/mrl.ini", 0666, 0555, true, false},
         // Writable but unreadable: what we did not read we must not write over.
-        {"unreadable file", "mrl.ini", 0622, 0757, true, false},
+        {"unreadable file", "mrl.ini", 0222, 0757, true, false},
     };
     const QByteArray old = "[A]\r\nk=1\r\n; keep me\r\n";
     for (const Case& c : cases) {
@@ -151,9 +151,10 @@ TEST(IniFile, RefusesToReplaceWhatItMayNotWrite) {
         });
 
         EXPECT_EQ(error, u("Unable to write to ") + path);
-        EXPECT_EQ(readBytes(path), old);
         EXPECT_EQ(fileStatus(path).st_mode & 07777, c.fileMode);
         EXPECT_EQ(QDir(QFileInfo(path).path()).entryList(QDir::Files), entriesBefore);
+        setMode(path, c.fileMode | 0400); // readable again, for its owner to compare
+        EXPECT_EQ(readBytes(path), old);
     }
 }
 
