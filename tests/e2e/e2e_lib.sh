@@ -1,5 +1,8 @@
-# Sourced by the end-to-end tests: the X session, failure reports and album folders.
-# The caller sets `program` (the built mrl.bin) and `skin` (the default skin's folder).
+# Sourced by the end-to-end tests with their own arguments: the X session, failure reports,
+# album folders and starting the program. Sets `program` (the built mrl.bin) and `skin` (the
+# default skin's folder) from the first two arguments.
+set -euo pipefail
+program=$1 skin=$2
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
 
 fail() {
@@ -14,6 +17,29 @@ make_album_folder() {
     cp "$skin"/*.bmp "$album/mrl/"
     cp "$program" "$album/mrl.bin"
 }
+
+# Starts the X session (1024x768 unless a size is given) and makes `album`, an album folder in
+# it.
+start_album_session() {
+    xsession_start "${1:-1024x768}"
+    album=$XSESSION_DIR/album
+    make_album_folder "$album"
+}
+
+# Runs a command (the arguments after LOG) in the background with its output in LOG, tracked
+# for the session's cleanup, and waits up to 30 s for its first window: sets `pid` and
+# `window`, which is empty when no window showed.
+start_command() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    pid=$!
+    xsession_track "$pid"
+    window=$(xsession_wait_window "$pid" 30)
+}
+
+# start_command for the mrl.bin of the album folder DIR: start_program DIR LOG.
+start_program() { start_command "$2" "$1/mrl.bin"; }
 
 # Solid-colour 400 x 300 bitmaps "00.bmp", "01.bmp", ... in the album's photo folder, one per
 # colour named, so file order is album order.

@@ -3,20 +3,14 @@
 # album saved and the editor closed; the viewer starts over on the new first page, and the
 # album list holds the new order and caption.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
 # xsession_start gives the program a private TMPDIR, so the thumbnail question at exit is ours.
-xsession_start 1024x768
-album=$XSESSION_DIR/album
-make_album_folder "$album"
+start_album_session
 make_colour_photos "$album" red lime blue
 
-"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
-pid=$!
-xsession_track $pid
-viewer=$(xsession_wait_window "$pid" 30)
+start_program "$album" "$XSESSION_DIR/viewer.log"
+viewer=$window
 [[ -n "$viewer" ]] || fail "no viewer window"
 
 read -r width height < <(xdotool getdisplaygeometry)

@@ -3,19 +3,13 @@
 # row under the release is highlighted, and the caption typed next lands in that row, as the
 # saved album list shows. Done downwards with no row selected before, then upwards.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
-xsession_start 1024x768
-album=$XSESSION_DIR/album
-make_album_folder "$album"
+start_album_session
 make_colour_photos "$album" red lime blue yellow
 
-"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
-pid=$!
-xsession_track $pid
-viewer=$(xsession_wait_window "$pid" 30)
+start_program "$album" "$XSESSION_DIR/viewer.log"
+viewer=$window
 [[ -n "$viewer" ]] || fail "no viewer window"
 expect_page red lime
 
