@@ -41,6 +41,25 @@ start_command() {
 # start_command for the mrl.bin of the album folder DIR: start_program DIR LOG.
 start_program() { start_command "$2" "$1/mrl.bin"; }
 
+# Clicks the viewer's editor button and waits for the editor to show: sets `editor` and its
+# position `ex`, `ey`. Needs the program's `pid`, the `viewer` window and the screen's `height`,
+# and the caller's `visible_windows` (a count).
+open_editor() {
+    # The tool bar's ninth button, after the slide show and enlarge buttons.
+    xdotool mousemove 227 $((height - 18)) click 1
+    local tries=0
+    until (($(visible_windows) >= 2)); do
+        ((tries++ > 50)) && fail "the editor did not open"
+        sleep 0.2
+    done
+    editor=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$viewer" | head -n1)
+    read -r ex ey < <(xdotool getwindowgeometry "$editor" |
+        sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+}
+
+# Clicks the editor at (x, y) of its client area, then lets it settle.
+at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
+
 # Solid-colour 400 x 300 bitmaps "00.bmp", "01.bmp", ... in the album's photo folder, one per
 # colour named, so file order is album order.
 make_colour_photos() {

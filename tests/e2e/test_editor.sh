@@ -25,17 +25,7 @@ caption_light() {
 
 expect_page red lime
 [[ $(caption_light) == 1 ]] || fail "a caption shows before any was written"
-# The editor button: the tool bar's ninth button, after the slide show and enlarge buttons.
-xdotool mousemove 227 $((height - 18)) click 1
-tries=0
-until (($(visible_windows) >= 2)); do
-    ((tries++ > 50)) && fail "the editor did not open"
-    sleep 0.2
-done
-editor=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$viewer" | head -n1)
-read -r ex ey < <(xdotool getwindowgeometry "$editor" |
-    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
+open_editor
 
 sleep 0.5
 at 95 103  # the third row, the blue photo

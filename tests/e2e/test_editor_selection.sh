@@ -15,17 +15,7 @@ expect_page red lime
 
 read -r width height < <(xdotool getdisplaygeometry)
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-# The editor button: the tool bar's ninth button, after the slide show and enlarge buttons.
-xdotool mousemove 227 $((height - 18)) click 1
-tries=0
-until (($(visible_windows) >= 2)); do
-    ((tries++ > 50)) && fail "the editor did not open"
-    sleep 0.2
-done
-editor=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$viewer" | head -n1)
-read -r ex ey < <(xdotool getwindowgeometry "$editor" |
-    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
+open_editor
 # Rows are 32 pixels high; the middle of row k lies at this height in the editor.
 row_y() { echo $((39 + 32 * $1)); }
 
