@@ -60,6 +60,18 @@ open_editor() {
 # Clicks the editor at (x, y) of its client area, then lets it settle.
 at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
 
+# Saves the album from the editor and closes it (saved, so nothing is asked); waits until only
+# the viewer is left.
+save_and_close_editor() {
+    at 15 -7
+    at 217 -7
+    local tries=0
+    until (($(visible_windows) == 1)); do
+        ((tries++ > 50)) && fail "the editor did not close"
+        sleep 0.2
+    done
+}
+
 # Solid-colour 400 x 300 bitmaps "00.bmp", "01.bmp", ... in the album's photo folder, one per
 # colour named, so file order is album order.
 make_colour_photos() {

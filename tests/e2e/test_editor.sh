@@ -33,13 +33,7 @@ at 49 -7   # move to the top
 at 555 275 # the caption box
 xdotool type --delay 30 "Blue sea"
 sleep 0.3
-at 15 -7   # save
-at 217 -7  # close the editor: saved, so nothing is asked
-tries=0
-until (($(visible_windows) == 1)); do
-    ((tries++ > 50)) && fail "the editor did not close"
-    sleep 0.2
-done
+save_and_close_editor
 
 expect_page blue red
 cp "$XSESSION_DIR/shot.png" "$XSESSION_DIR/after-edit.png"

@@ -61,13 +61,7 @@ at 555 275
 xdotool type --delay 30 "Up"
 sleep 0.3
 
-at 15 -7  # save
-at 217 -7 # close the editor: saved, so nothing is asked
-tries=0
-until (($(visible_windows) == 1)); do
-    ((tries++ > 50)) && fail "the editor did not close"
-    sleep 0.2
-done
+save_and_close_editor
 
 list=$(tr -d '\r' <"$album/mrl.lst")
 expected=$'[0]\nPath=pic\\00.bmp\nText=\n[1]\nPath=pic\\01.bmp\nText=Up\n[2]\nPath=pic\\02.bmp\nText=Dragged\n[3]\nPath=pic\\03.bmp\nText='
