@@ -1,5 +1,8 @@
-# Sourced by the end-to-end tests: the X session, failure reports and album folders.
-# The caller sets `program` (the built mrl.bin) and `skin` (the default skin's folder).
+# Sourced by the end-to-end tests with their own arguments: the X session, failure reports,
+# album folders and starting the program. Sets `program` (the built mrl.bin) and `skin` (the
+# default skin's folder) from the first two arguments.
+set -euo pipefail
+program=$1 skin=$2
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/xsession.sh"
 
 fail() {
@@ -13,6 +16,60 @@ make_album_folder() {
     mkdir -p "$album/mrl" "$album/pic"
     cp "$skin"/*.bmp "$album/mrl/"
     cp "$program" "$album/mrl.bin"
+}
+
+# Starts the X session (1024x768 unless a size is given) and makes `album`, an album folder in
+# it.
+start_album_session() {
+    xsession_start "${1:-1024x768}"
+    album=$XSESSION_DIR/album
+    make_album_folder "$album"
+}
+
+# Runs a command (the arguments after LOG) in the background with its output in LOG, tracked
+# for the session's cleanup, and waits up to 30 s for its first window: sets `pid` and
+# `window`, which is empty when no window showed.
+start_command() {
+    local log=$1
+    shift
+    "$@" >"$log" 2>&1 &
+    pid=$!
+    xsession_track "$pid"
+    window=$(xsession_wait_window "$pid" 30)
+}
+
+# start_command for the mrl.bin of the album folder DIR: start_program DIR LOG.
+start_program() { start_command "$2" "$1/mrl.bin"; }
+
+# Clicks the viewer's editor button and waits for the editor to show: sets `editor` and its
+# position `ex`, `ey`. Needs the program's `pid`, the `viewer` window and the screen's `height`,
+# and the caller's `visible_windows` (a count).
+open_editor() {
+    # The tool bar's ninth button, after the slide show and enlarge buttons.
+    xdotool mousemove 227 $((height - 18)) click 1
+    local tries=0
+    until (($(visible_windows) >= 2)); do
+        ((tries++ > 50)) && fail "the editor did not open"
+        sleep 0.2
+    done
+    editor=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$viewer" | head -n1)
+    read -r ex ey < <(xdotool getwindowgeometry "$editor" |
+        sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+}
+
+# Clicks the editor at (x, y) of its client area, then lets it settle.
+at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
+
+# Saves the album from the editor and closes it (saved, so nothing is asked); waits until only
+# the viewer is left.
+save_and_close_editor() {
+    at 15 -7
+    at 217 -7
+    local tries=0
+    until (($(visible_windows) == 1)); do
+        ((tries++ > 50)) && fail "the editor did not close"
+        sleep 0.2
+    done
 }
 
 # Solid-colour 400 x 300 bitmaps "00.bmp", "01.bmp", ... in the album's photo folder, one per

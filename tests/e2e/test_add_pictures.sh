@@ -2,13 +2,9 @@
 # The editor's thumbnails look like their photos; two photos added from the add-pictures
 # dialog are saved into the album list and shown by the viewer on the next page.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
-xsession_start 1024x768
-album=$XSESSION_DIR/album
-make_album_folder "$album"
+start_album_session
 
 # Each photo has a centre of one colour in a frame of another, so a thumbnail that looks like
 # its photo shows both, in their places.
@@ -83,10 +79,8 @@ wait_windows() {
     done | tail -n1
 }
 
-"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
-pid=$!
-xsession_track $pid
-viewer=$(xsession_wait_window "$pid" 30)
+start_program "$album" "$XSESSION_DIR/viewer.log"
+viewer=$window
 [[ -n "$viewer" ]] || fail "no viewer window"
 read -r width height < <(xdotool getdisplaygeometry)
 sleep 1

@@ -3,20 +3,14 @@
 # album saved and the editor closed; the viewer starts over on the new first page, and the
 # album list holds the new order and caption.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
 # xsession_start gives the program a private TMPDIR, so the thumbnail question at exit is ours.
-xsession_start 1024x768
-album=$XSESSION_DIR/album
-make_album_folder "$album"
+start_album_session
 make_colour_photos "$album" red lime blue
 
-"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
-pid=$!
-xsession_track $pid
-viewer=$(xsession_wait_window "$pid" 30)
+start_program "$album" "$XSESSION_DIR/viewer.log"
+viewer=$window
 [[ -n "$viewer" ]] || fail "no viewer window"
 
 read -r width height < <(xdotool getdisplaygeometry)
@@ -31,17 +25,7 @@ caption_light() {
 
 expect_page red lime
 [[ $(caption_light) == 1 ]] || fail "a caption shows before any was written"
-# The editor button: the tool bar's ninth button, after the slide show and enlarge buttons.
-xdotool mousemove 227 $((height - 18)) click 1
-tries=0
-until (($(visible_windows) >= 2)); do
-    ((tries++ > 50)) && fail "the editor did not open"
-    sleep 0.2
-done
-editor=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$viewer" | head -n1)
-read -r ex ey < <(xdotool getwindowgeometry "$editor" |
-    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
+open_editor
 
 sleep 0.5
 at 95 103  # the third row, the blue photo
@@ -49,13 +33,7 @@ at 49 -7   # move to the top
 at 555 275 # the caption box
 xdotool type --delay 30 "Blue sea"
 sleep 0.3
-at 15 -7   # save
-at 217 -7  # close the editor: saved, so nothing is asked
-tries=0
-until (($(visible_windows) == 1)); do
-    ((tries++ > 50)) && fail "the editor did not close"
-    sleep 0.2
-done
+save_and_close_editor
 
 expect_page blue red
 cp "$XSESSION_DIR/shot.png" "$XSESSION_DIR/after-edit.png"

@@ -3,35 +3,19 @@
 # row under the release is highlighted, and the caption typed next lands in that row, as the
 # saved album list shows. Done downwards with no row selected before, then upwards.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
-xsession_start 1024x768
-album=$XSESSION_DIR/album
-make_album_folder "$album"
+start_album_session
 make_colour_photos "$album" red lime blue yellow
 
-"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
-pid=$!
-xsession_track $pid
-viewer=$(xsession_wait_window "$pid" 30)
+start_program "$album" "$XSESSION_DIR/viewer.log"
+viewer=$window
 [[ -n "$viewer" ]] || fail "no viewer window"
 expect_page red lime
 
 read -r width height < <(xdotool getdisplaygeometry)
 visible_windows() { xdotool search --onlyvisible --pid "$pid" 2>/dev/null | wc -l; }
-# The editor button: the tool bar's ninth button, after the slide show and enlarge buttons.
-xdotool mousemove 227 $((height - 18)) click 1
-tries=0
-until (($(visible_windows) >= 2)); do
-    ((tries++ > 50)) && fail "the editor did not open"
-    sleep 0.2
-done
-editor=$(xdotool search --onlyvisible --pid "$pid" | grep -vx "$viewer" | head -n1)
-read -r ex ey < <(xdotool getwindowgeometry "$editor" |
-    sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
-at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
+open_editor
 # Rows are 32 pixels high; the middle of row k lies at this height in the editor.
 row_y() { echo $((39 + 32 * $1)); }
 
@@ -77,13 +61,7 @@ at 555 275
 xdotool type --delay 30 "Up"
 sleep 0.3
 
-at 15 -7  # save
-at 217 -7 # close the editor: saved, so nothing is asked
-tries=0
-until (($(visible_windows) == 1)); do
-    ((tries++ > 50)) && fail "the editor did not close"
-    sleep 0.2
-done
+save_and_close_editor
 
 list=$(tr -d '\r' <"$album/mrl.lst")
 expected=$'[0]\nPath=pic\\00.bmp\nText=\n[1]\nPath=pic\\01.bmp\nText=Up\n[2]\nPath=pic\\02.bmp\nText=Dragged\n[3]\nPath=pic\\03.bmp\nText='

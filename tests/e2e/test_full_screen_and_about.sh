@@ -3,21 +3,14 @@
 # photo), Esc closes the view; the About box opens from its tool button, scrolls its credits
 # (two screenshots differ) and closes with Enter.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
-xsession_start 1024x768
-album=$XSESSION_DIR/album
-make_album_folder "$album"
+start_album_session
 # A portrait photo: full screen it takes the whole height and 512 of the 1024 columns.
 convert -size 200x300 xc:blue "BMP3:$album/pic/1.bmp"
 convert -size 300x200 xc:lime "BMP3:$album/pic/2.bmp"
 
-"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
-pid=$!
-xsession_track $pid
-window=$(xsession_wait_window "$pid" 30)
+start_program "$album" "$XSESSION_DIR/viewer.log"
 [[ -n "$window" ]] || fail "no viewer window"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 

@@ -2,19 +2,12 @@
 # The real program turns pages on Right, Left, End, Home and runs the slide show on Space:
 # checked on screenshots, by the colour in the middle of each photo box.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
-xsession_start 1024x768
-album=$XSESSION_DIR/album
-make_album_folder "$album"
+start_album_session
 make_colour_photos "$album" red lime blue yellow cyan orange
 
-"$album/mrl.bin" >"$XSESSION_DIR/viewer.log" 2>&1 &
-pid=$!
-xsession_track $pid
-window=$(xsession_wait_window "$pid" 30)
+start_program "$album" "$XSESSION_DIR/viewer.log"
 [[ -n "$window" ]] || fail "no viewer window"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
 

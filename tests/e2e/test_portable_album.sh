@@ -9,10 +9,10 @@
 # `sudo -n` when not root, and fails, with the reason, where it cannot.
 # MRL_TEST_SUITES overrides the systems (e.g. "bookworm" alone for a quick run).
 set -euo pipefail
-program=$1 skin=$2 build=${3:-$(dirname "$(dirname "$(realpath "$1")")")}
 here=$(dirname "$(realpath "$0")")
 repo=$(realpath "$here/../..")
-source "$here/e2e_lib.sh"
+source "$here/e2e_lib.sh" "$@"
+build=${3:-$(dirname "$(dirname "$(realpath "$1")")")}
 read -r -a suites <<<"${MRL_TEST_SUITES:-bullseye bookworm trixie testing}"
 
 as_root=()

@@ -4,9 +4,7 @@
 # folder, it shows its pages, writes nothing into its folder, and hands the programs it starts
 # the environment it was started with; without a display it ends with a clear message.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 here=$(dirname "$(realpath "$0")")
 build=$(dirname "$(dirname "$(realpath "$program")")")
 
@@ -33,10 +31,7 @@ chmod -R a-w "$album"
 before=$(find "$album" | sort | md5sum)
 ln -s "$album/mrl.bin" "$work/link-to-album"
 mkdir -p "$work/elsewhere"
-(cd "$work/elsewhere" && exec "$work/link-to-album") >"$work/album.log" 2>&1 &
-pid=$!
-xsession_track $pid
-window=$(xsession_wait_window "$pid" 30)
+start_command "$work/album.log" env -C "$work/elsewhere" "$work/link-to-album"
 [[ -n "$window" ]] || fail "no viewer window: $(cat "$work/album.log")"
 expect_page red lime
 [[ "$(readlink "/proc/$pid/exe")" == "$album/mrl-runtime/lib/ld-linux-x86-64.so.2" ]] ||
@@ -54,10 +49,8 @@ echo "== an empty album hands the photo folder to the host's opener with the hos
 empty="$work/empty album"
 "$here/../../scripts/make-album.sh" "$build" "$empty" >/dev/null
 export FONTCONFIG_FILE=/etc/fonts/fonts.conf MRL_HOST_MARK=kept
-(unset QT_QPA_PLATFORM QT_PLUGIN_PATH; exec "$empty/mrl.bin") >"$work/empty.log" 2>&1 &
-pid=$!
-xsession_track $pid
-box=$(xsession_wait_window "$pid" 30)
+start_command "$work/empty.log" env -u QT_QPA_PLATFORM -u QT_PLUGIN_PATH "$empty/mrl.bin"
+box=$window
 [[ -n "$box" ]] || fail "no message box: $(cat "$work/empty.log")"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return

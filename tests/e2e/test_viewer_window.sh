@@ -3,9 +3,7 @@
 # an empty album shows its message, hands the photo folder to the desktop and ends; so does an
 # album without its skin folder after its message.
 # Arguments: the built mrl.bin, the folder with the default skin.
-set -euo pipefail
-program=$1 skin=$2
-source "$(dirname "$(realpath "$0")")/e2e_lib.sh"
+source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
 make_album() { # folder, with photos?
     local album=$1
@@ -30,10 +28,7 @@ export PATH="$work/bin:$PATH"
 
 echo "== album with photos: full screen, Esc ends"
 make_album "$work/album" yes
-"$work/album/mrl.bin" >"$work/album.log" 2>&1 &
-pid=$!
-xsession_track $pid
-window=$(xsession_wait_window "$pid" 30)
+start_program "$work/album" "$work/album.log"
 [[ -n "$window" ]] || fail "no viewer window"
 sleep 1
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
@@ -46,10 +41,8 @@ xsession_wait_exit "$pid" 10 || fail "Esc did not end the program"
 
 echo "== empty album: message, photo folder opened, program ends"
 make_album "$work/empty" no
-"$work/empty/mrl.bin" >"$work/empty.log" 2>&1 &
-pid=$!
-xsession_track $pid
-box=$(xsession_wait_window "$pid" 30)
+start_program "$work/empty" "$work/empty.log"
+box=$window
 [[ -n "$box" ]] || fail "no message box"
 [[ "$(xdotool getwindowname "$box")" == "Фотоальбом" ]] || fail "the message box has another title"
 sleep 0.5
@@ -62,10 +55,8 @@ grep -q "/empty/pic" "$work/opened.txt" 2>/dev/null ||
 echo "== album without its skin folder: message, program ends"
 make_album "$work/skinless" yes
 rm -rf "$work/skinless/mrl"
-"$work/skinless/mrl.bin" >"$work/skinless.log" 2>&1 &
-pid=$!
-xsession_track $pid
-box=$(xsession_wait_window "$pid" 30)
+start_program "$work/skinless" "$work/skinless.log"
+box=$window
 [[ -n "$box" ]] || fail "no message about the missing skin"
 xdotool windowactivate --sync "$box" 2>/dev/null || true
 xdotool key Return

@@ -6,26 +6,21 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
-#include <QtEndian>
 
 #include "picture_test_files.h"
 #include "platform/AppError.h"
 #include "services/PictureLoader.h"
 #include "support/AlbumFolder.h"
+#include "support/BitmapBytes.h"
 
 namespace {
 
 using mrl::test::AlbumFolder;
-
-quint32 u32(const QByteArray& b, int at) {
-    return qFromLittleEndian<quint32>(b.constData() + at);
-}
-quint16 u16(const QByteArray& b, int at) {
-    return qFromLittleEndian<quint16>(b.constData() + at);
-}
-void put32(QByteArray& b, int at, quint32 value) {
-    qToLittleEndian<quint32>(value, b.data() + at);
-}
+using mrl::test::bitmapHeaders;
+using mrl::test::put16;
+using mrl::test::put32;
+using mrl::test::u16;
+using mrl::test::u32;
 
 // Runs ImageMagick's convert; its standard output, or a failed test.
 QByteArray convert(const QStringList& arguments) {
@@ -108,15 +103,7 @@ QByteArray rle4Bitmap(int width, int height) {
         codes += QByteArray("\0\0", 2);
     }
     codes += QByteArray("\0\1", 2);
-    QByteArray file(54, '\0');
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(file, 14, 40);
-    put32(file, 18, quint32(width));
-    put32(file, 22, quint32(height));
-    qToLittleEndian<quint16>(1, file.data() + 26);
-    qToLittleEndian<quint16>(4, file.data() + 28);
-    put32(file, 30, 2);
+    QByteArray file = bitmapHeaders(width, height, 4, 2);
     for (int i = 0; i < 16; ++i) {
         const char entry[4] = {char(i * 16), char(255 - i * 15), char(i * 8), 0};
         file.append(entry, 4);
@@ -192,8 +179,9 @@ TEST(BitmapForms, EveryFormWindowsReadsDrawsAsTheToolReadsIt) {
         // The file is of the form the case names.
         ASSERT_EQ(u32(c.file, 14), c.headerBytes);
         ASSERT_EQ(u16(c.file, c.headerBytes == 12 ? 24 : 28), c.bits);
-        if (c.headerBytes != 12)
+        if (c.headerBytes != 12) {
             ASSERT_EQ(u32(c.file, 30), c.compression);
+        }
         const QString path = folder.write(QStringLiteral("form.bmp"), c.file);
         const QByteArray expected = pixelsTheToolReads(path);
         ASSERT_EQ(expected.size(), 37 * 23 * 3);
@@ -211,16 +199,7 @@ TEST(BitmapForms, EveryFormWindowsReadsDrawsAsTheToolReadsIt) {
 TEST(BitmapForms, RunLengthGapsAreBlack) {
     AlbumFolder folder;
     const auto rle8 = [](const QByteArray& codes) {
-        QByteArray file(54, '\0');
-        file[0] = 'B';
-        file[1] = 'M';
-        put32(file, 14, 40);
-        put32(file, 18, 4); // 4 x 3
-        put32(file, 22, 3);
-        qToLittleEndian<quint16>(1, file.data() + 26);
-        qToLittleEndian<quint16>(8, file.data() + 28);
-        put32(file, 30, 1);
-        put32(file, 46, 2);
+        QByteArray file = bitmapHeaders(4, 3, 8, 1, 2);
         file += QByteArray("\x10\x20\x30\x00\xF0\xE0\xD0\x00", 8); // 0: (48,32,16) 1: (208,224,240)
         put32(file, 10, quint32(file.size()));
         return file + codes;
@@ -266,7 +245,7 @@ TEST(BitmapForms, RefusesWhatWindowsRefuses) {
         if (size == 4)
             put32(copy, at, value);
         else
-            qToLittleEndian<quint16>(quint16(value), copy.data() + at);
+            put16(copy, at, quint16(value));
         return copy;
     };
     const struct {

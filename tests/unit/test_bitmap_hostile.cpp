@@ -2,16 +2,9 @@
 // never filled. Each is read on every path the program reads bitmaps on, in a child process
 // whose address space is capped at what the decoding rule allows, and must give the usual
 // clear message or the correct picture.
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <functional>
 
 #include <gtest/gtest.h>
-
-#include <QFile>
-#include <QtEndian>
 
 #include "platform/AppError.h"
 #include "services/BitmapStream.h"
@@ -21,17 +14,15 @@
 #include "services/Thumbnail.h"
 #include "services/WallpaperBitmap.h"
 #include "support/AlbumFolder.h"
+#include "support/BitmapBytes.h"
+#include "support/BoundedChild.h"
 
 namespace {
 
 using mrl::test::AlbumFolder;
-
-void put16(QByteArray& b, int at, quint16 value) {
-    qToLittleEndian<quint16>(value, b.data() + at);
-}
-void put32(QByteArray& b, int at, quint32 value) {
-    qToLittleEndian<quint32>(value, b.data() + at);
-}
+using mrl::test::bitmapHeaders;
+using mrl::test::put16;
+using mrl::test::put32;
 
 // A 34-byte file whose information header claims 13 bytes, laid out as the oldest 12-byte
 // header of a 16000 x 16000 picture of 24 bits.
@@ -52,16 +43,7 @@ QByteArray thirteenByteHeader() {
 // A 1 KB RLE8 file declaring 16384 x 16384: two colours, then its bottom rows each 255 pixels
 // of white and an end of row, as far as 1 KB goes; every later row is missing.
 QByteArray smallRle8(qint32 width, qint32 height) {
-    QByteArray file(54, '\0');
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(file, 14, 40);
-    put32(file, 18, quint32(width));
-    put32(file, 22, quint32(height));
-    put16(file, 26, 1);
-    put16(file, 28, 8);
-    put32(file, 30, 1);
-    put32(file, 46, 2);
+    QByteArray file = bitmapHeaders(width, height, 8, 1, 2);
     file += QByteArray("\0\0\0\0\xFF\xFF\xFF\0", 8);
     put32(file, 10, quint32(file.size()));
     while (file.size() + 4 <= 1024)
@@ -72,17 +54,9 @@ QByteArray smallRle8(qint32 width, qint32 height) {
 
 // A 24-bit picture of 1000 x 1000 whose file ends after its header.
 QByteArray rowsMissing() {
-    QByteArray file(154, '\x7F');
-    file.replace(0, 54, QByteArray(54, '\0'));
-    file[0] = 'B';
-    file[1] = 'M';
+    QByteArray file = bitmapHeaders(1000, 1000, 24, 0) + QByteArray(100, '\x7F');
     put32(file, 2, 54 + 3000 * 1000);
     put32(file, 10, 54);
-    put32(file, 14, 40);
-    put32(file, 18, 1000);
-    put32(file, 22, 1000);
-    put16(file, 26, 1);
-    put16(file, 28, 24);
     return file;
 }
 
@@ -149,51 +123,13 @@ const struct {
      }},
 };
 
-// Runs `action` in a child whose address space may grow by `allowance` bytes; what it gave,
-// its error's text, or how it died.
+// Runs `action` in a child whose address space may grow by `allowance` bytes and which is
+// ended after a minute; what it gave, its error's text, or how it died.
 std::string inCappedChild(const std::function<std::string()>& action, std::int64_t allowance) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        QFile status(QStringLiteral("/proc/self/status"));
-        status.open(QIODevice::ReadOnly);
-        const QByteArray text = status.readAll();
-        const qsizetype at = text.indexOf("VmSize:");
-        const std::int64_t used = text.mid(at + 7, text.indexOf('\n', at) - at - 7)
-                                      .trimmed()
-                                      .split(' ')
-                                      .first()
-                                      .toLongLong() *
-                                  1024;
-        const rlimit cap{static_cast<rlim_t>(used + allowance),
-                         static_cast<rlim_t>(used + allowance)};
-        ::setrlimit(RLIMIT_AS, &cap);
-        ::alarm(60);
-        std::string result;
-        try {
-            result = action();
-        } catch (const mrl::AppError& error) {
-            result = error.text().toStdString();
-        } catch (const std::bad_alloc&) {
-            result = "out of memory";
-        }
-        const ssize_t written = ::write(channel[1], result.data(), result.size());
-        ::_exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string result;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        result.append(buffer, static_cast<size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status))
-        return "killed by signal " + std::to_string(WTERMSIG(status));
-    return result;
+    const mrl::test::ChildOutcome outcome = mrl::test::runBoundedChild(action, {allowance, 60});
+    if (outcome.endedBySignal != 0)
+        return "killed by signal " + std::to_string(outcome.endedBySignal);
+    return outcome.text;
 }
 
 TEST(HostileBitmaps, ClearMessageOrCorrectPictureWithinTheBudget) {

@@ -13,10 +13,12 @@
 #include "services/FileTimes.h"
 #include "services/SysDocs.h"
 #include "support/AlbumFolder.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
 using mrl::test::AlbumFolder;
+using mrl::test::errorOf;
 
 QDateTime local(int year, int month, int day, int hour, int minute, int second, int ms = 0) {
     return QDateTime(QDate(year, month, day), QTime(hour, minute, second, ms), Qt::LocalTime);
@@ -36,15 +38,6 @@ struct stat statOf(const QString& path) {
     struct stat info {};
     EXPECT_EQ(stat(QFile::encodeName(path).constData(), &info), 0);
     return info;
-}
-
-std::string dateEncodeErrorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const mrl::AppError& error) {
-        return error.text().toStdString();
-    }
-    return "no error";
 }
 
 TEST(DosDateTime, PacksFieldsAndUnpacksToEvenSeconds) {
@@ -70,12 +63,11 @@ TEST(DosDateTime, RefusesTimesAndFieldsOutsideItsRange) {
     for (const QDateTime& time : {local(1979, 12, 31, 23, 59, 59), local(2108, 1, 1, 0, 0, 0),
                                   local(1975, 5, 1, 12, 0, 0), QDateTime()}) {
         EXPECT_FALSE(mrl::fitsDosDateTime(time));
-        EXPECT_EQ(dateEncodeErrorOf([&] { mrl::packDosDateTime(time); }),
-                  "Invalid argument to date encode");
+        EXPECT_EQ(errorOf([&] { mrl::packDosDateTime(time); }), "Invalid argument to date encode");
     }
     // Month 0, 30 February, hour 24 and minute 60 cannot be unpacked.
     for (const mrl::DosDateTime packed : {0x00000000u, 0x005E0000u, 0x0021C000u, 0x00210780u})
-        EXPECT_EQ(dateEncodeErrorOf([&] { mrl::unpackDosDateTime(packed); }),
+        EXPECT_EQ(errorOf([&] { mrl::unpackDosDateTime(packed); }),
                   "Invalid argument to date encode")
             << std::hex << packed;
 }
@@ -109,12 +101,12 @@ TEST(GetFileDateTime, FailsForTimesOutOfRangeAndFilesThatCannotBeRead) {
     ASSERT_EQ(chmod(QFile::encodeName(locked).constData(), 0), 0);
     const QString missing = album.file(QStringLiteral("missing.jpg"));
     for (const QString& path : {old, future, missing}) {
-        EXPECT_EQ(dateEncodeErrorOf([&] { SysDocs::GetFileDateTime(path); }),
+        EXPECT_EQ(errorOf([&] { SysDocs::GetFileDateTime(path); }),
                   "Invalid argument to date encode")
             << path.toStdString();
     }
     mrl::test::AsOrdinaryUser user;
-    EXPECT_EQ(dateEncodeErrorOf([&] { SysDocs::GetFileDateTime(locked); }),
+    EXPECT_EQ(errorOf([&] { SysDocs::GetFileDateTime(locked); }),
               "Invalid argument to date encode");
 }
 

@@ -2,8 +2,6 @@
 // clear message or a correct picture, within a memory cap and a time bound enforced in a
 // child process, while real photos, however progressive, still decode.
 #include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -24,15 +22,7 @@
 #include "services/PictureLoader.h"
 #include "services/Thumbnail.h"
 #include "support/AlbumFolder.h"
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-#define MRL_UNDER_SANITIZER 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__)
-#define MRL_UNDER_SANITIZER 1
-#endif
+#include "support/BoundedChild.h"
 
 namespace {
 
@@ -46,57 +36,17 @@ constexpr std::int64_t kMemoryHeadroomBytes = 448LL << 20;
 // machine (or a sanitizer build) may stretch that many times over.
 constexpr unsigned kSecondsAllowed = 60;
 
-std::int64_t currentAddressSpaceBytes() {
-    long pages = 0;
-    if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%ld", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return static_cast<std::int64_t>(pages) * ::sysconf(_SC_PAGESIZE);
-}
-
 // Runs `decode` in a child whose address space may grow by kMemoryHeadroomBytes only
-// (sanitizers reserve terabytes of address space, so under them only time is bounded) and
-// which is killed after kSecondsAllowed; returns what `decode` said, an AppError's text, or
-// how the child ended.
+// (except under sanitizers, where only time is bounded) and which is killed after
+// kSecondsAllowed; returns what `decode` said, an AppError's text, or how the child ended.
 std::string inBoundedChild(const std::function<std::string()>& decode) {
-    int channel[2];
-    if (::pipe(channel) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-#ifndef MRL_UNDER_SANITIZER
-        const auto cap = static_cast<rlim_t>(currentAddressSpaceBytes() + kMemoryHeadroomBytes);
-        const rlimit limit{cap, cap};
-        ::setrlimit(RLIMIT_AS, &limit);
-#endif
-        ::alarm(kSecondsAllowed);
-        std::string said;
-        try {
-            said = decode();
-        } catch (const mrl::AppError& error) {
-            said = "message: " + error.text().toStdString();
-        } catch (const std::bad_alloc&) {
-            said = "out of memory";
-        }
-        const ssize_t written = ::write(channel[1], said.data(), said.size());
-        ::_exit(written == static_cast<ssize_t>(said.size()) ? 0 : 1);
-    }
-    ::close(channel[1]);
-    std::string said;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<size_t>(got));
-    ::close(channel[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (WIFSIGNALED(status))
-        return WTERMSIG(status) == SIGALRM
+    const mrl::test::ChildOutcome outcome =
+        mrl::test::runBoundedChild(decode, {kMemoryHeadroomBytes, kSecondsAllowed});
+    if (outcome.endedBySignal != 0)
+        return outcome.endedBySignal == SIGALRM
                    ? "took longer than " + std::to_string(kSecondsAllowed) + " s"
-                   : "ended by signal " + std::to_string(WTERMSIG(status));
-    return said;
+                   : "ended by signal " + std::to_string(outcome.endedBySignal);
+    return outcome.isMessage ? "message: " + outcome.text : outcome.text;
 }
 
 // A small JPEG whose frame header claims width x height; the scan data is the small one's.

@@ -15,13 +15,14 @@
 #include <QRandomGenerator>
 
 #include "picture_test_files.h"
-#include "platform/AppError.h"
 #include "services/PictureLoader.h"
 #include "support/AlbumFolder.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
 using mrl::test::AlbumFolder;
+using mrl::test::errorOf;
 using mrl::test::JpegKind;
 
 // Records what the loader delivers; `want` picks the rows, `acceptSize` may end the reading.
@@ -46,15 +47,6 @@ public:
         rows.emplace_back(reinterpret_cast<const char*>(rgb), size.width() * 3);
     }
 };
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const mrl::AppError& error) {
-        return error.text().toStdString();
-    }
-    return "no error";
-}
 
 bool near(QRgb actual, QRgb expected, int tolerance) {
     return std::abs(qRed(actual) - qRed(expected)) <= tolerance &&

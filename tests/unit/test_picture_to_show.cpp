@@ -9,24 +9,16 @@
 #include <QBuffer>
 
 #include "picture_test_files.h"
-#include "platform/AppError.h"
 #include "services/EnlargedPhoto.h"
 #include "services/PictureLoader.h"
 #include "support/AlbumFolder.h"
+#include "support/ErrorOf.h"
 
 namespace {
 
 using mrl::test::AlbumFolder;
+using mrl::test::errorOf;
 using mrl::test::JpegKind;
-
-std::string errorOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const mrl::AppError& error) {
-        return error.text().toStdString();
-    }
-    return "no error";
-}
 
 QByteArray bitmapBytes(const QImage& image) {
     QByteArray bytes;
