@@ -2,7 +2,8 @@
 # A portable album on this machine: started through its launcher from a read-only folder whose
 # path has blanks and Cyrillic letters, through a symbolic link and from another working
 # folder, it shows its pages, writes nothing into its folder, and hands the programs it starts
-# the environment it was started with; without a display it ends with a clear message.
+# the environment it was started with; without a display it ends with a clear message. Making
+# the album again brings its program up to date and leaves the user's files as they were.
 # Arguments: the built mrl.bin, the folder with the default skin.
 source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 here=$(dirname "$(realpath "$0")")
@@ -64,6 +65,21 @@ if grep -E "^(MRL_PROGRAM_FILE|MRL_HOST_LD_PRELOAD|QT_QPA_PLATFORM|QT_PLUGIN_PAT
     fail "the album's own settings reached the program it started"
 fi
 unset FONTCONFIG_FILE MRL_HOST_MARK
+
+echo "== making an album again replaces the program, keeps photos, list, settings and skin"
+mkdir -p "$work/more/trip"
+convert -size 64x48 xc:blue "$work/more/trip/sea.jpg"
+printf 'mine' >"$empty/mrl.lst"
+printf '[Options]\r\nStayOnTop=1\r\n' >"$empty/mrl.ini"
+printf 'my own page' >"$empty/mrl/l.bmp"
+printf 'stale' >"$empty/mrl-runtime/lib/leftover.so"
+"$here/../../scripts/make-album.sh" "$build" "$empty" "$work/more" >/dev/null
+[[ "$(cat "$empty/mrl.lst")" == mine && "$(cat "$empty/mrl/l.bmp")" == "my own page" ]] ||
+    fail "the album's own files were replaced"
+grep -q StayOnTop=1 "$empty/mrl.ini" || fail "the settings were replaced"
+[[ -f "$empty/pic/trip/sea.jpg" ]] || fail "the photos were not copied with their folders"
+[[ ! -e "$empty/mrl-runtime/lib/leftover.so" ]] || fail "the old runtime folder was kept"
+cmp -s "$empty/mrl.bin" "$build/album-launcher" || fail "the program file was not replaced"
 
 echo "== no display: a clear message and exit code 2"
 status=0
