@@ -55,6 +55,14 @@ namespace {
 
 } // namespace
 
+bool memoryCapApplies() {
+#ifdef MRL_UNDER_SANITIZER
+    return false;
+#else
+    return true;
+#endif
+}
+
 ChildOutcome runBoundedChild(const std::function<std::string()>& work, ChildLimits limits) {
     int channel[2];
     if (::pipe(channel) != 0)

@@ -23,6 +23,10 @@ struct ChildOutcome {
     int endedBySignal = 0;  // the signal that ended the child, or 0 when it ended by itself
 };
 
+// False where the memory allowance cannot be applied (under AddressSanitizer): a result that
+// only the cap brings about cannot be expected there.
+bool memoryCapApplies();
+
 // Runs `work` in a child process within `limits`; "no pipe" when none could be made.
 ChildOutcome runBoundedChild(const std::function<std::string()>& work, ChildLimits limits);
 

@@ -164,8 +164,12 @@ TEST(HostileBitmaps, ClearMessageOrCorrectPictureWithinTheBudget) {
             std::string expected = c.expected[p];
             if (expected == "!")
                 expected = invalid + path.toStdString();
-            if (const size_t at = expected.find('@'); at != std::string::npos)
+            if (const size_t at = expected.find('@'); at != std::string::npos) {
+                // Only the memory cap makes this file too large to keep.
+                if (!mrl::test::memoryCapApplies())
+                    continue;
                 expected.replace(at, 1, path.toStdString());
+            }
             EXPECT_EQ(inCappedChild([&] { return kPaths[p].read(path); }, allowance), expected);
         }
     }
