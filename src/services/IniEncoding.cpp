@@ -1,6 +1,8 @@
 // Byte-order marks and the conversions of the INI layer's four encodings.
 #include "services/IniEncoding.h"
 
+#include <QStringDecoder>
+
 #include "services/Cp1251.h"
 
 namespace mrl {
@@ -86,8 +88,12 @@ QString iniEncodingName(IniEncoding encoding) {
 
 QString decodeIni(IniEncoding encoding, QByteArrayView bytes) {
     switch (encoding) {
-    case IniEncoding::Utf8:
-        return QString::fromUtf8(bytes);
+    case IniEncoding::Utf8: {
+        // A U+FEFF at the start of a name or value is text like any other: the plain decoder
+        // would drop it, and the name read would no longer be the name in the file.
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return decoder.decode(bytes);
+    }
     case IniEncoding::Utf16Le:
         return decodeUtf16(bytes, false);
     case IniEncoding::Utf16Be:

@@ -124,6 +124,19 @@ TEST(IniDocument, ListsSectionsAndKeysAsSpelled) {
     EXPECT_EQ(IniDocument().sectionNames(), QStringList());
 }
 
+// A name as listed finds its own section again, even one that begins with U+FEFF (the mark's
+// character) inside a UTF-8 file: a write then goes into that section, not a new one.
+TEST(IniDocument, AListedNameFindsItsSection) {
+    IniDocument document = IniDocument::fromBytes("\xEF\xBB\xBF[\xEF\xBB\xBF\x0B"
+                                                  "A]\r\nk=1\r\n");
+    const QStringList names = document.sectionNames();
+    ASSERT_EQ(names, QStringList({QString(QChar(0xFEFF)) + QChar(0x0B) + u("A")}));
+    document.setValue(names.front(), u("Key"), u("v"));
+    const IniDocument reread = IniDocument::fromBytes(document.toBytes());
+    EXPECT_EQ(reread.sectionNames(), names);
+    EXPECT_EQ(reread.value(names.front(), u("Key")), u("v"));
+}
+
 TEST(IniDocument, KeepsEveryByteItDoesNotChange) {
     const QByteArray files[] = {
         "",
