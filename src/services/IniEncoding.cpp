@@ -91,7 +91,9 @@ QString decodeIni(IniEncoding encoding, QByteArrayView bytes) {
     case IniEncoding::Utf8: {
         // A U+FEFF at the start of a name or value is text like any other: the plain decoder
         // would drop it, and the name read would no longer be the name in the file.
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringConverter::Utf8,
+                               QStringConverter::Flag::Stateless |
+                                   QStringConverter::Flag::ConvertInitialBom);
         return decoder.decode(bytes);
     }
     case IniEncoding::Utf16Le:

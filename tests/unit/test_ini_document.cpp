@@ -135,6 +135,11 @@ TEST(IniDocument, AListedNameFindsItsSection) {
     const IniDocument reread = IniDocument::fromBytes(document.toBytes());
     EXPECT_EQ(reread.sectionNames(), names);
     EXPECT_EQ(reread.value(names.front(), u("Key")), u("v"));
+
+    // A name cut in the middle of a UTF-8 sequence is listed as it reads, and found.
+    const IniDocument cut = IniDocument::fromBytes("\xEF\xBB\xBF[s]\r\nk\xD0=1\r\n");
+    ASSERT_EQ(cut.keyNames(u("s")), QStringList({u("k") + QChar(0xFFFD)}));
+    EXPECT_EQ(cut.value(u("s"), cut.keyNames(u("s")).front()), u("1"));
 }
 
 TEST(IniDocument, KeepsEveryByteItDoesNotChange) {
