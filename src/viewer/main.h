@@ -37,8 +37,7 @@ public:
 
     bool LaunchedFromCd() const;
     void DiscoverAlbum();
-    QString AlbumSizeText() const;
-    // Adds up the album's size off the user-interface thread and puts AlbumSizeText's text
+    // Adds up the album's size off the user-interface thread and puts its text
     // into lblSizes once it is known; until then lblSizes is empty. A count begun by an
     // earlier start-up is dropped, so an older album's total never shows.
     void countAlbumSize();

@@ -98,10 +98,6 @@ void TfrmMRL::DiscoverAlbum() {
     photoPaths_ = found;
 }
 
-QString TfrmMRL::AlbumSizeText() const {
-    return mrl::formatAlbumSize(mrl::totalFileBytes(photoPaths_), QLocale::system());
-}
-
 void TfrmMRL::countAlbumSize() {
     // The worker gets its own copy of the list and touches no widget; the watcher delivers
     // the total on this thread. Dropping the watcher drops the delivery, not the count.
