@@ -10,7 +10,7 @@
 #include <QtEndian>
 
 #include "large_photos.h"
-#include "services/PictureLoader.h"
+#include "services/picture/PictureLoader.h"
 
 namespace {
 

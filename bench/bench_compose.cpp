@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 
 #include "large_photos.h"
-#include "services/PageComposer.h"
+#include "services/page/PageComposer.h"
 #include "skin/skin_art.h"
 
 namespace {

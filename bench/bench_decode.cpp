@@ -11,7 +11,7 @@
 #include <jpeglib.h>
 
 #include "large_photos.h"
-#include "services/PictureLoader.h"
+#include "services/picture/PictureLoader.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "platform/ProgramFile.h"
-#include "services/AlbumList.h"
-#include "services/SysDocs.h"
+#include "services/album/AlbumList.h"
+#include "services/sysdocs/SysDocs.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include "services/AlbumItems.h"
-#include "services/AlbumSave.h"
+#include "services/album/AlbumItems.h"
+#include "services/album/AlbumSave.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include "services/Thumbnail.h"
+#include "services/picture/Thumbnail.h"
 #include "demo_photos.h"
 
 namespace {

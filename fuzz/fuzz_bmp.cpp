@@ -8,9 +8,9 @@
 #include <QImage>
 
 #include "platform/AppError.h"
-#include "services/BitmapDecoder.h"
-#include "services/BitmapReduction.h"
-#include "services/PhotoSide.h"
+#include "services/picture/BitmapDecoder.h"
+#include "services/picture/BitmapReduction.h"
+#include "services/page/PhotoSide.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <QString>
 
 #include "platform/AppError.h"
-#include "services/FontCodec.h"
+#include "services/ini/FontCodec.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const QString line = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));

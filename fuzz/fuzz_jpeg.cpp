@@ -14,8 +14,8 @@
 #include <QString>
 
 #include "platform/AppError.h"
-#include "services/JpegStream.h"
-#include "services/PictureLoader.h"
+#include "services/picture/JpegStream.h"
+#include "services/picture/PictureLoader.h"
 
 namespace {
 

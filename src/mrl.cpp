@@ -5,7 +5,7 @@
 #include "editor/add_pic.h"
 #include "editor/options.h"
 #include "forms/ProgramIcon.h"
-#include "services/FontSubstitutes.h"
+#include "services/page/FontSubstitutes.h"
 #include "platform/PortableRuntime.h"
 #include "ui/DisplayCheck.h"
 #include "ui/QtTranslations.h"

@@ -13,12 +13,12 @@
 #include <QImage>
 
 #include "platform/ProgramFile.h"
-#include "services/AlbumList.h"
-#include "services/AlbumSize.h"
-#include "services/Cp1251.h"
-#include "services/IniDocument.h"
-#include "services/PageComposer.h"
-#include "services/SysDocs.h"
+#include "services/album/AlbumList.h"
+#include "services/album/AlbumSize.h"
+#include "services/ini/Cp1251.h"
+#include "services/ini/IniDocument.h"
+#include "services/page/PageComposer.h"
+#include "services/sysdocs/SysDocs.h"
 #include "skin/skin_art.h"
 
 namespace {

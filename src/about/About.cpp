@@ -14,8 +14,8 @@
 #include "forms/ProgramIcon.h"
 #include "platform/MailOpener.h"
 #include "platform/ProgramFile.h"
-#include "services/CreditsScroll.h"
-#include "services/NewGraph.h" // toQFont
+#include "services/view/CreditsScroll.h"
+#include "services/page/NewGraph.h" // toQFont
 #include "ui/HandlerGuard.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QStringList>
 
-#include "services/StoredFont.h"
+#include "services/ini/StoredFont.h"
 
 class QFrame;
 class QLabel;

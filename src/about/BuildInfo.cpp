@@ -1,12 +1,5 @@
 #include "about/BuildInfo.h"
 
-#include <QFileInfo>
-
-#include "platform/ProgramFile.h"
-
-#ifndef MRL_VERSION_TEXT
-#define MRL_VERSION_TEXT ""
-#endif
 #ifndef MRL_AUTHOR_CREDIT
 #define MRL_AUTHOR_CREDIT ""
 #endif
@@ -19,17 +12,6 @@
 #ifndef MRL_PHONE_2
 #define MRL_PHONE_2 ""
 #endif
-
-namespace SysDocs {
-
-QString GetFileVersionText(const QString& programPath) {
-    // Only the running program's version is known: it is compiled in, not read from the file.
-    if (programPath.isEmpty() || QFileInfo(programPath) != QFileInfo(mrl::programFilePath()))
-        return {};
-    return QString::fromUtf8(MRL_VERSION_TEXT);
-}
-
-} // namespace SysDocs
 
 namespace mrl::about {
 

@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "services/PictureLoader.h"
+#include "services/picture/PictureLoader.h"
 
 namespace mrl {
 

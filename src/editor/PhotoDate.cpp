@@ -10,7 +10,7 @@
 #include <QFile>
 
 #include "platform/AppError.h"
-#include "services/FileTimes.h"
+#include "services/sysdocs/FileTimes.h"
 
 namespace mrl {
 

@@ -11,7 +11,7 @@
 #include <QPersistentModelIndex>
 #include <QTimer>
 
-#include "services/Thumbnail.h"
+#include "services/picture/Thumbnail.h"
 
 namespace mrl {
 namespace {

@@ -14,7 +14,7 @@
 #include <QString>
 #include <QThreadPool>
 
-#include "services/Thumbnail.h"
+#include "services/picture/Thumbnail.h"
 
 namespace mrl {
 

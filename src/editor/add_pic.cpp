@@ -16,8 +16,8 @@
 #include "editor/FittedPicture.h"
 #include "editor/ThumbnailDelegate.h"
 #include "editor/options.h"
-#include "services/AlbumItems.h"
-#include "services/SysDocs.h"
+#include "services/album/AlbumItems.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
 

@@ -23,7 +23,7 @@
 #include "editor/EditorIcons.h"
 #include "editor/FittedPicture.h"
 #include "editor/ThumbnailDelegate.h"
-#include "services/AlbumItems.h"
+#include "services/album/AlbumItems.h"
 #include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
 

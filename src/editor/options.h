@@ -10,7 +10,7 @@
 #include <QPersistentModelIndex>
 #include <QStringList>
 
-#include "services/StoredFont.h"
+#include "services/ini/StoredFont.h"
 
 class QAction;
 class QCheckBox;

@@ -20,8 +20,8 @@
 #include <QTimeEdit>
 
 #include "editor/FittedPicture.h"
-#include "services/AlbumItems.h"
-#include "services/SysDocs.h"
+#include "services/album/AlbumItems.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/HandlerGuard.h"
 
 namespace {

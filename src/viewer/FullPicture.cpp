@@ -3,7 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "services/FullScreenFit.h"
+#include "services/view/FullScreenFit.h"
 
 FullPicture::FullPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);

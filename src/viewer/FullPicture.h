@@ -6,7 +6,7 @@
 #include <QRect>
 #include <QWidget>
 
-#include "services/PictureLoader.h"
+#include "services/picture/PictureLoader.h"
 
 class FullPicture : public QWidget {
     Q_OBJECT

@@ -6,8 +6,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
-#include "services/EnlargedPhoto.h"
-#include "services/SysDocs.h"
+#include "services/view/EnlargedPhoto.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/BusyCursor.h"
 #include "ui/HandlerGuard.h"
 #include "viewer/WallpaperMenu.h"

@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 
 #include "forms/ToolbarIcons.h"
-#include "services/PageComposer.h"
+#include "services/page/PageComposer.h"
 #include "ui/HandlerGuard.h"
 #include "viewer/WallpaperMenu.h"
 #include "ui/Messages.h"

@@ -3,8 +3,9 @@
 
 #include "about/About.h"
 #include "about/BuildInfo.h"
+#include "services/sysdocs/SysDocs.h"
 #include "platform/ProgramFile.h"
-#include "services/StoredFont.h"
+#include "services/ini/StoredFont.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "editor/options.h"
 #include "platform/OwnFolder.h"
 #include "platform/RecursiveDelete.h"
-#include "services/SysDocs.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/Messages.h"
 #include "viewer/full_scr.h"
 

@@ -4,8 +4,8 @@
 #include <QCursor>
 #include <QMenu>
 
-#include "services/EnlargedPhoto.h"
-#include "services/SysDocs.h"
+#include "services/view/EnlargedPhoto.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/BusyCursor.h"
 #include "viewer/full_scr.h"
 

@@ -7,9 +7,9 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "services/PageComposer.h"
-#include "services/SkinFiles.h"
-#include "services/SysDocs.h"
+#include "services/page/PageComposer.h"
+#include "services/page/SkinFiles.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/BusyCursor.h"
 
 QSize TfrmMRL::pageSize() const {

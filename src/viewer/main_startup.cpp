@@ -14,10 +14,10 @@
 
 #include "platform/DesktopOpener.h"
 #include "platform/DiscFileSystem.h"
-#include "services/AlbumList.h"
-#include "services/AlbumSize.h"
-#include "services/SkinFiles.h"
-#include "services/SysDocs.h"
+#include "services/album/AlbumList.h"
+#include "services/album/AlbumSize.h"
+#include "services/page/SkinFiles.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/Messages.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <QGuiApplication>
 
-#include "services/FontSubstitutes.h"
+#include "services/page/FontSubstitutes.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "services/AlbumItems.h"
+#include "services/album/AlbumItems.h"
 #include "support/AlbumFolder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <QDir>
 #include <QFile>
 
-#include "services/AlbumList.h"
+#include "services/album/AlbumList.h"
 #include "support/AlbumFolder.h"
 
 namespace {

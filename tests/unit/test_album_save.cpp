@@ -11,9 +11,9 @@
 #include <QTemporaryDir>
 
 #include "platform/AppError.h"
-#include "services/AlbumItems.h"
-#include "services/AlbumSave.h"
-#include "services/AutorunScript.h"
+#include "services/album/AlbumItems.h"
+#include "services/album/AlbumSave.h"
+#include "services/album/AutorunScript.h"
 #include "support/AlbumFolder.h"
 
 namespace {

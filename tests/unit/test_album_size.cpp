@@ -3,7 +3,7 @@
 
 #include <QLocale>
 
-#include "services/AlbumSize.h"
+#include "services/album/AlbumSize.h"
 #include "support/AlbumFolder.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "picture_test_files.h"
 #include "platform/AppError.h"
-#include "services/PictureLoader.h"
+#include "services/picture/PictureLoader.h"
 #include "support/AlbumFolder.h"
 #include "support/BitmapBytes.h"
 

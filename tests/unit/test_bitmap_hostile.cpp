@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/AppError.h"
-#include "services/BitmapStream.h"
-#include "services/DecodeBudget.h"
-#include "services/PhotoSide.h"
-#include "services/PictureLoader.h"
-#include "services/Thumbnail.h"
-#include "services/WallpaperBitmap.h"
+#include "services/picture/BitmapStream.h"
+#include "services/picture/DecodeBudget.h"
+#include "services/page/PhotoSide.h"
+#include "services/picture/PictureLoader.h"
+#include "services/picture/Thumbnail.h"
+#include "services/view/WallpaperBitmap.h"
 #include "support/AlbumFolder.h"
 #include "support/BitmapBytes.h"
 #include "support/BoundedChild.h"

@@ -1,7 +1,7 @@
 // Percentage shades of a colour: halves rounded away from zero, channels apart.
 #include <gtest/gtest.h>
 
-#include "services/ColorPercent.h"
+#include "services/page/ColorPercent.h"
 
 namespace {
 

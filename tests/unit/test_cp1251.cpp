@@ -5,7 +5,7 @@
 #include <QByteArray>
 #include <QString>
 
-#include "services/Cp1251.h"
+#include "services/ini/Cp1251.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QImage>
 
-#include "services/CreditsScroll.h"
+#include "services/view/CreditsScroll.h"
 
 namespace {
 

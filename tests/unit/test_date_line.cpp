@@ -6,8 +6,8 @@
 #include <QLocale>
 
 #include "platform/AppError.h"
-#include "services/DateLine.h"
-#include "services/FileTimes.h"
+#include "services/sysdocs/SysDocs.h"
+#include "services/sysdocs/FileTimes.h"
 #include "support/AlbumFolder.h"
 
 namespace {

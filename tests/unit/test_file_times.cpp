@@ -10,8 +10,8 @@
 #include <QFile>
 
 #include "platform/AppError.h"
-#include "services/FileTimes.h"
-#include "services/SysDocs.h"
+#include "services/sysdocs/FileTimes.h"
+#include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
 #include "support/ErrorOf.h"
 

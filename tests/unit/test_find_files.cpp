@@ -9,9 +9,9 @@
 #include <QFile>
 #include <QMetaObject>
 
-#include "services/NaturalOrder.h"
-#include "services/SysDocs.h"
-#include "services/WildcardMask.h"
+#include "services/album/NaturalOrder.h"
+#include "services/sysdocs/SysDocs.h"
+#include "services/album/WildcardMask.h"
 #include "support/AlbumFolder.h"
 
 namespace {

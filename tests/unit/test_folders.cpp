@@ -8,7 +8,7 @@
 #include <QFileInfo>
 
 #include "platform/ProgramFile.h"
-#include "services/SysDocs.h"
+#include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "platform/AppError.h"
-#include "services/FontCodec.h"
+#include "services/ini/FontCodec.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "platform/AppError.h"
-#include "services/EnlargedPhoto.h"
-#include "services/FullScreenFit.h"
+#include "services/view/EnlargedPhoto.h"
+#include "services/view/FullScreenFit.h"
 #include "support/AlbumFolder.h"
 
 namespace {

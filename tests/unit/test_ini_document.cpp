@@ -8,7 +8,7 @@
 #include <QString>
 
 #include "platform/AppError.h"
-#include "services/IniDocument.h"
+#include "services/ini/IniDocument.h"
 
 namespace {
 

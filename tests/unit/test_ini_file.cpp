@@ -14,7 +14,7 @@
 #include <QFileInfo>
 
 #include "platform/AppError.h"
-#include "services/IniDocument.h"
+#include "services/ini/IniDocument.h"
 #include "support/AlbumFolder.h"
 
 namespace {

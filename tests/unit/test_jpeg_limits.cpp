@@ -17,10 +17,10 @@
 
 #include "picture_test_files.h"
 #include "platform/AppError.h"
-#include "services/DecodeBudget.h"
-#include "services/JpegDecompressor.h"
-#include "services/PictureLoader.h"
-#include "services/Thumbnail.h"
+#include "services/picture/DecodeBudget.h"
+#include "services/picture/JpegDecompressor.h"
+#include "services/picture/PictureLoader.h"
+#include "services/picture/Thumbnail.h"
 #include "support/AlbumFolder.h"
 #include "support/BoundedChild.h"
 

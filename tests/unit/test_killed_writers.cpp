@@ -19,11 +19,11 @@
 
 #include "platform/AtomicReplace.h"
 #include "platform/FileDescriptor.h"
-#include "services/AlbumItems.h"
-#include "services/AlbumSave.h"
-#include "services/IniDocument.h"
-#include "services/Thumbnail.h"
-#include "services/ThumbnailStamp.h"
+#include "services/album/AlbumItems.h"
+#include "services/album/AlbumSave.h"
+#include "services/ini/IniDocument.h"
+#include "services/picture/Thumbnail.h"
+#include "services/picture/ThumbnailStamp.h"
 #include "support/AlbumFolder.h"
 
 using mrl::test::AlbumFolder;

@@ -10,9 +10,9 @@
 #include <QPainter>
 #include <QRect>
 
-#include "services/StoredFont.h"
-#include "services/FontSubstitutes.h"
-#include "services/NewGraph.h"
+#include "services/ini/StoredFont.h"
+#include "services/page/FontSubstitutes.h"
+#include "services/page/NewGraph.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <QImage>
 
 #include "platform/AppError.h"
-#include "services/PageComposer.h"
-#include "services/SysDocs.h"
+#include "services/page/PageComposer.h"
+#include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
 
 namespace {

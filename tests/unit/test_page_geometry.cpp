@@ -1,7 +1,7 @@
 // Page geometry: box sizes, fitting with its rounding, centring and corner places.
 #include <gtest/gtest.h>
 
-#include "services/PageGeometry.h"
+#include "services/page/PageGeometry.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <QRandomGenerator>
 
 #include "picture_test_files.h"
-#include "services/PictureLoader.h"
+#include "services/picture/PictureLoader.h"
 #include "support/AlbumFolder.h"
 #include "support/ErrorOf.h"
 

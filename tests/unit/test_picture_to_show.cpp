@@ -9,8 +9,8 @@
 #include <QBuffer>
 
 #include "picture_test_files.h"
-#include "services/EnlargedPhoto.h"
-#include "services/PictureLoader.h"
+#include "services/view/EnlargedPhoto.h"
+#include "services/picture/PictureLoader.h"
 #include "support/AlbumFolder.h"
 #include "support/ErrorOf.h"
 

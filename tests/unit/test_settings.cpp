@@ -9,7 +9,7 @@
 
 #include "platform/AppError.h"
 #include "platform/ProgramFile.h"
-#include "services/SysDocs.h"
+#include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
 
 namespace {

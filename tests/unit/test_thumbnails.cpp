@@ -20,8 +20,8 @@
 #include <QPainter>
 #include <QTemporaryDir>
 
-#include "services/SysDocs.h"
-#include "services/Thumbnail.h"
+#include "services/sysdocs/SysDocs.h"
+#include "services/picture/Thumbnail.h"
 #include "support/AlbumFolder.h"
 
 using mrl::test::AlbumFolder;

@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "platform/AppError.h"
-#include "services/SysDocs.h"
-#include "services/WallpaperBitmap.h"
+#include "services/sysdocs/SysDocs.h"
+#include "services/view/WallpaperBitmap.h"
 #include "support/AlbumFolder.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "platform/AppError.h"
 #include "platform/Wallpaper.h"
-#include "services/SysDocs.h"
+#include "services/sysdocs/SysDocs.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <QApplication>
 
-#include "services/FontSubstitutes.h"
+#include "services/page/FontSubstitutes.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

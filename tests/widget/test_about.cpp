@@ -13,7 +13,7 @@
 
 #include "about/About.h"
 #include "about/BuildInfo.h"
-#include "services/NewGraph.h"
+#include "services/page/NewGraph.h"
 #include "support/AlbumFolder.h"
 #include "viewer/main.h"
 #include "widget/ModalCatcher.h"

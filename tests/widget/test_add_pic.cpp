@@ -19,7 +19,7 @@
 #include "editor/FittedPicture.h"
 #include "editor/add_pic.h"
 #include "editor/options.h"
-#include "services/AlbumItems.h"
+#include "services/album/AlbumItems.h"
 #include "support/AlbumFolder.h"
 #include "widget/ModalCatcher.h"
 

@@ -19,9 +19,9 @@
 
 #include "editor/FittedPicture.h"
 #include "editor/options.h"
-#include "services/AlbumItems.h"
-#include "services/FileTimes.h"
-#include "services/NewGraph.h"
+#include "services/album/AlbumItems.h"
+#include "services/sysdocs/FileTimes.h"
+#include "services/page/NewGraph.h"
 #include "support/AlbumFolder.h"
 #include "widget/ModalCatcher.h"
 

@@ -17,8 +17,8 @@
 #include "editor/FittedPicture.h"
 #include "editor/ThumbnailDelegate.h"
 #include "editor/options.h"
-#include "services/AlbumItems.h"
-#include "services/FileTimes.h"
+#include "services/album/AlbumItems.h"
+#include "services/sysdocs/FileTimes.h"
 #include "support/AlbumFolder.h"
 
 using mrl::test::AlbumFolder;

@@ -13,8 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "services/FullScreenFit.h"
-#include "services/PictureLoader.h"
+#include "services/view/FullScreenFit.h"
+#include "services/picture/PictureLoader.h"
 #include "support/AlbumFolder.h"
 #include "viewer/FullPicture.h"
 #include "viewer/full_scr.h"

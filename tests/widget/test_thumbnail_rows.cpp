@@ -20,7 +20,7 @@
 #include "editor/ThumbnailDelegate.h"
 #include "editor/ThumbnailMaker.h"
 #include "editor/options.h"
-#include "services/AlbumItems.h"
+#include "services/album/AlbumItems.h"
 #include "support/AlbumFolder.h"
 
 using mrl::test::AlbumFolder;

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <QThreadPool>
 
-#include "services/AlbumSize.h"
+#include "services/album/AlbumSize.h"
 #include "support/AlbumFolder.h"
 #include "viewer/main.h"
 #include "widget/ModalCatcher.h"

@@ -14,7 +14,7 @@
 #include <QTimer>
 
 #include "editor/options.h"
-#include "services/AlbumItems.h"
+#include "services/album/AlbumItems.h"
 #include "support/AlbumFolder.h"
 #include "viewer/main.h"
 #include "widget/ModalCatcher.h"

@@ -1,0 +1,69 @@
+// Saving the album list and the autorun description.
+#include "services/album/AlbumSave.h"
+
+#include "platform/AppError.h"
+#include "services/album/AlbumItems.h"
+#include "services/album/AutorunScript.h"
+
+namespace mrl {
+
+QString albumCoderText() {
+    return QStringLiteral(MRL_AUTHOR_CREDIT);
+}
+
+QString albumContactText() {
+    return QStringLiteral(MRL_CONTACT_EMAIL);
+}
+
+QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
+    if (appDir.isEmpty() || !photoPath.startsWith(appDir))
+        return photoPath;
+    QString relative = photoPath.mid(appDir.size());
+    // A "\" in a file name would read back as a folder separator: such a photo keeps its
+    // full path.
+    if (relative.contains(QLatin1Char('\\')))
+        return photoPath;
+    // The list keeps the Windows form so that albums move between systems.
+    relative.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return relative;
+}
+
+IniDocument buildAlbumList(const QString& appDir, const QStringList& items, IniEncoding encoding) {
+    IniDocument list = IniDocument::empty(encoding);
+    const QString info = QStringLiteral("Info");
+    list.setValue(info, QStringLiteral("Program"), kAlbumProgramName);
+    list.setValue(info, QStringLiteral("Coder"), albumCoderText());
+    list.setValue(info, QStringLiteral("E-mail"), albumContactText());
+    for (qsizetype n = 0; n < items.size(); ++n) {
+        const QString section = QString::number(n);
+        const QString path = ItemPath(items[n]);
+        try {
+            list.setValue(section, QStringLiteral("Path"), storedAlbumPath(appDir, path));
+            list.setValue(section, QStringLiteral("Text"), ItemText(items[n]));
+        } catch (const AppError& error) {
+            throw AppError(QStringLiteral("Альбом не сохранён в файл %1.\nФото № %2 (%3): %4")
+                               .arg(appDir + QStringLiteral("mrl.lst"))
+                               .arg(n + 1)
+                               .arg(path, error.text()));
+        }
+    }
+    return list;
+}
+
+void saveAlbum(const QString& appDir, const QStringList& items) {
+    const QString listPath = appDir + QStringLiteral("mrl.lst");
+    // Built whole before anything is written: a failure leaves the old list as it was.
+    // A list saved by a text editor as UTF-8 or UTF-16 carries a mark; it keeps its encoding.
+    buildAlbumList(appDir, items, IniDocument::fileEncoding(listPath)).save(listPath);
+
+    const QString autorunPath = appDir + QStringLiteral("Autorun.inf");
+    IniDocument autorun = IniDocument::load(autorunPath);
+    const QString section = QStringLiteral("AUTORUN");
+    const bool iconChanged = autorun.setValue(section, QStringLiteral("ICON"), kAutorunIcon);
+    const bool openChanged = autorun.setValue(section, QStringLiteral("OPEN"), kAutorunProgram);
+    if (iconChanged || openChanged)
+        autorun.save(autorunPath);
+    writeAutorunScript(appDir);
+}
+
+} // namespace mrl

@@ -1,0 +1,40 @@
+// Saving the album: the album list "mrl.lst" built whole from the editor's items and put in
+// place in one step, then the autorun description "Autorun.inf" beside the program.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "services/ini/IniDocument.h"
+
+namespace mrl {
+
+// What "Info" says about the program that wrote the list.
+inline const QString kAlbumProgramName = QStringLiteral("Marivell v2.1");
+// The program the autorun description starts: the album's program file.
+inline const QString kAutorunProgram = QStringLiteral("mrl.bin");
+inline const QString kAutorunIcon = QStringLiteral("icon.ico");
+
+// The author credit and contact address the build was made with.
+QString albumCoderText();
+QString albumContactText();
+
+// The "Path" value stored for a photo: relative to `appDir` with "\" separators when the
+// photo lies below it, otherwise the path as it stands.
+QString storedAlbumPath(const QString& appDir, const QString& photoPath);
+
+// The whole album list for `items` (see AlbumItems.h): "Info", then sections 0, 1, ... with
+// "Path" and "Text", in `encoding` behind its byte-order mark. Throws AppError naming the
+// item when its path or caption cannot be stored (a line break, a character the encoding
+// cannot hold).
+IniDocument buildAlbumList(const QString& appDir, const QStringList& items,
+                           IniEncoding encoding = IniEncoding::Windows1251);
+
+// Writes appDir + "mrl.lst" for `items` in one atomic replace (in the encoding the old list
+// had: a UTF-8 or UTF-16 list with its mark keeps that encoding), then sets "AUTORUN"/"ICON"
+// and "OPEN" in appDir + "Autorun.inf", keeping everything else in it, and writes the start
+// script "autorun.sh" beside it. Throws AppError naming the file or the item; the old album
+// list then stays byte for byte.
+void saveAlbum(const QString& appDir, const QStringList& items);
+
+} // namespace mrl

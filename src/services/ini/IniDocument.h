@@ -1,0 +1,61 @@
+// The INI layer: one settings or album list file parsed once, looked up, changed and written
+// back atomically. Lines that are not changed stay byte for byte.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include "services/ini/IniEncoding.h"
+
+namespace mrl {
+
+class IniDocument {
+public:
+    IniDocument() = default;
+
+    // Reads the whole file; a missing file reads as an empty one. Without a byte-order mark
+    // the text is Windows-1251; a UTF-8 or UTF-16 mark names the encoding, which writing
+    // keeps along with the mark. Memory: about the file's size plus a little per section.
+    static IniDocument load(const QString& path);
+    static IniDocument fromBytes(const QByteArray& bytes);
+    // A new, empty document that will be written in `encoding`, behind its mark.
+    static IniDocument empty(IniEncoding encoding);
+    // The encoding the mark at the start of the regular file at `path` names; reads only
+    // those bytes and never waits (a named pipe is no such file). Windows-1251 otherwise.
+    static IniEncoding fileEncoding(const QString& path);
+
+    // First section of that name, first key of that name within it; names match ignoring
+    // the case of A-Z only. At most 2047 characters; nothing when absent.
+    std::optional<QString> value(const QString& section, const QString& key) const;
+
+    // Section names in file order as spelled (trimmed), duplicates included.
+    QStringList sectionNames() const;
+    // Key names of the first section of that name, in file order, as spelled.
+    QStringList keyNames(const QString& section) const;
+
+    // Sets a value in memory. Returns false when the value was already the same (nothing
+    // to write). Throws AppError for a name or value holding CR or LF, text the file's
+    // encoding cannot hold, or a UTF-16 file that ends in half a character.
+    bool setValue(const QString& section, const QString& key, const QString& value);
+
+    QByteArray toBytes() const;
+    // Atomic replace of `path` (through a link to its target, keeping permissions). Throws
+    // AppError("Unable to write to <path>") and leaves the old file when it cannot.
+    void save(const QString& path) const;
+
+private:
+    struct Data; // defined in IniDocument.cpp
+    // Copies share the parsed file until one of them changes it.
+    Data& writableData();
+    std::shared_ptr<Data> data_;
+};
+
+// Loads `path`, sets one value and writes the file back only when it changed.
+void writeIniValue(const QString& path, const QString& section, const QString& key,
+                   const QString& value);
+
+} // namespace mrl

@@ -1,0 +1,65 @@
+// Reading photos: JPEG through libjpeg-turbo in 24-bit colour with the best-quality settings,
+// every other file as a Windows bitmap. Pictures can be streamed row by row, so a consumer that
+// only needs some rows never holds the whole photo, and a JPEG that is only shown smaller can be
+// decoded at a reduced size.
+#pragma once
+
+#include <cstdint>
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include "services/picture/DecodeBudget.h"
+
+namespace mrl {
+
+// True when the path's extension (from the last "." of the file name), lowered with
+// LowerCaseRu, is ".jpg" or ".jpeg".
+bool IsJpegFile(const QString& path);
+
+// Receives a picture row by row, top to bottom.
+class PictureRowSink {
+public:
+    virtual ~PictureRowSink() = default;
+    // The picture's size, before any row. Returning false ends the reading without error
+    // (the consumer needs no rows). A file of 0 bytes arrives as 0 x 0.
+    virtual bool begin(QSize size) = 0;
+    // Whether row y will be used; the decoder may skip rows that are not (cheaply). Asked
+    // at most once per row, in increasing y.
+    virtual bool wantsRow(int y) const = 0;
+    // Row y as width x 3 bytes, R G B; only called for wanted rows, in increasing y. The
+    // bytes are valid during the call only.
+    virtual void row(int y, const std::uint8_t* rgb) = 0;
+};
+
+// Streams the picture at `path` into `sink`. Throws AppError with a clear message when the
+// file cannot be opened, is not a valid picture of the kind its extension selects ("Bitmap
+// image is not valid" for a bitmap), the JPEG decoder fails fatally (its own message), or the
+// picture is larger than kMaxPicturePixels (bitmaps: 16384 x 16384).
+// Decoder warnings are ignored: a JPEG cut short gives what the decoder makes of the missing
+// part. A JPEG is decoded only down to the last wanted row. Safe to call on several threads
+// at once.
+void streamPicture(const QString& path, PictureRowSink& sink);
+
+// The whole picture in QImage::Format_RGB888 (a null image for a 0-byte file). Throws as
+// streamPicture does.
+QImage loadPicture(const QString& path);
+
+// A picture decoded for showing, perhaps smaller than the file holds.
+struct ShownPicture {
+    QImage image;         // QImage::Format_RGB888; null for a 0-byte file
+    QSize fullSize{0, 0}; // the picture's own size, as loadPicture would give it
+};
+
+// The picture at `path` for showing fitted into `area` with its proportions kept. A JPEG is
+// decoded at the smallest of the decoder's DCT scales (1/8 to 8/8) whose size is not below the
+// fitted size in either direction, never above full size, with the same accurate settings as
+// loadPicture: once smoothly scaled to the fitted size it looks as a full decoding would, while
+// a 300-megapixel photo takes tens of megabytes instead of most of a gigabyte. A bitmap is
+// shrunk while it is read by averaging blocks of whole pixels, to the smallest such size not
+// below the fitted one. An invalid area (QSize()) asks for full size. Throws as loadPicture
+// does.
+ShownPicture loadPictureToShow(const QString& path, QSize area);
+
+} // namespace mrl

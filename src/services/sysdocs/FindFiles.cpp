@@ -1,0 +1,101 @@
+// The photo search: a folder tree walked depth first, files taken pattern by pattern.
+#include "services/sysdocs/SysDocs.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include "platform/FolderEntries.h"
+#include "services/album/NaturalOrder.h"
+#include "services/album/WildcardMask.h"
+
+namespace SysDocs {
+namespace {
+
+struct FolderEntry {
+    QString name;
+    bool isFolder = false;     // a folder itself or a link to one
+    bool isRealFolder = false; // a folder that is no symbolic link: safe to descend into
+};
+
+// The search lets the user interface breathe between entries, so a large tree does not
+// freeze the window; input and timers may run in the middle of a search.
+void handlePendingEvents() {
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
+}
+
+void classify(int folderFd, unsigned char type, FolderEntry& entry) {
+    struct stat info {};
+    const QByteArray name = QFile::encodeName(entry.name);
+    if (type == DT_UNKNOWN && fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
+        type = S_ISLNK(info.st_mode) ? DT_LNK : (S_ISDIR(info.st_mode) ? DT_DIR : DT_REG);
+    entry.isRealFolder = type == DT_DIR;
+    entry.isFolder = entry.isRealFolder;
+    if (type == DT_LNK && fstatat(folderFd, name.constData(), &info, 0) == 0)
+        entry.isFolder = S_ISDIR(info.st_mode);
+}
+
+// The folder's entries without "." and "..", in natural name order; empty when the folder
+// cannot be listed.
+std::vector<FolderEntry> listFolder(const QString& folder) {
+    std::vector<FolderEntry> entries;
+    mrl::visitFolderEntries(folder,
+                            [&entries](const QString& name, unsigned char type, int folderFd) {
+                                FolderEntry entry;
+                                entry.name = name;
+                                classify(folderFd, type, entry);
+                                entries.push_back(std::move(entry));
+                            });
+    std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {
+        return mrl::naturalLess(a.name, b.name);
+    });
+    return entries;
+}
+
+bool isHidden(const QString& name) {
+    return name.startsWith(QLatin1Char('.'));
+}
+
+void searchFolder(QStringList& list, const QString& prefix, const QStringList& patterns,
+                  bool descend) {
+    const std::vector<FolderEntry> entries =
+        listFolder(prefix.isEmpty() ? QStringLiteral("/") : prefix);
+    if (descend) {
+        // Links to folders are not entered: a link back up the tree would never end.
+        for (const FolderEntry& entry : entries) {
+            if (entry.isRealFolder && !isHidden(entry.name))
+                searchFolder(list, prefix + QLatin1Char('/') + entry.name, patterns, descend);
+            handlePendingEvents();
+        }
+    }
+    for (const QString& pattern : patterns) {
+        for (const FolderEntry& entry : entries) {
+            if (!entry.isFolder && mrl::matchesWildcard(pattern, entry.name))
+                list.append(prefix + QLatin1Char('/') + entry.name);
+            handlePendingEvents();
+        }
+        handlePendingEvents();
+    }
+}
+
+} // namespace
+
+void FindFiles(QStringList& list, const QString& folder, const QString& masks, bool descend) {
+    if (folder.isEmpty())
+        return;
+    // Paths below are built as prefix + "/" + name; the root's prefix is therefore empty.
+    QString prefix = folder;
+    if (prefix.endsWith(QLatin1Char('/')))
+        prefix.chop(1);
+    const QStringList patterns = mrl::splitMaskList(masks);
+    searchFolder(list, prefix, patterns, descend);
+}
+
+} // namespace SysDocs

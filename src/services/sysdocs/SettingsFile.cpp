@@ -1,0 +1,85 @@
+// The settings file and the album list file as the rest of the program reaches them: each
+// routine opens the file by name, parses it once and lets it go before it returns.
+#include "services/sysdocs/SysDocs.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+
+#include "platform/AppError.h"
+#include "platform/ProgramFile.h"
+#include "services/ini/FontCodec.h"
+#include "services/ini/IniDocument.h"
+#include "services/ini/SettingsSnapshot.h"
+
+namespace SysDocs {
+
+QString SettingsFilePath() {
+    const QString program = mrl::programFilePath();
+    // The extension is what follows the last dot of the file name itself, not of a folder.
+    const qsizetype nameStart = program.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = program.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot >= nameStart ? program.left(dot) : program;
+    return stem + QStringLiteral(".ini");
+}
+
+bool SettingIsMissing(const QString& section, const QString& key) {
+    return mrl::SettingsSnapshot(SettingsFilePath()).isMissing(section, key);
+}
+
+bool ReadSettingInt(const QString& section, const QString& key, int& value) {
+    return mrl::SettingsSnapshot(SettingsFilePath()).readInt(section, key, value);
+}
+
+bool ReadSettingBool(const QString& section, const QString& key, bool& value) {
+    return mrl::SettingsSnapshot(SettingsFilePath()).readBool(section, key, value);
+}
+
+bool ReadSettingFont(const QString& section, const QString& key, mrl::StoredFont& font) {
+    return mrl::SettingsSnapshot(SettingsFilePath()).readFont(section, key, font);
+}
+
+void WriteSettingBool(const QString& section, const QString& key, bool value) {
+    mrl::writeIniValue(SettingsFilePath(), section, key,
+                       value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+void WriteSettingFont(const QString& section, const QString& key, const mrl::StoredFont& font) {
+    mrl::writeIniValue(SettingsFilePath(), section, key, mrl::encodeFont(font));
+}
+
+bool ReadListValue(const QString& file, const QString& section, const QString& key,
+                   QString& value) {
+    return mrl::SettingsSnapshot(file).readText(section, key, value);
+}
+
+void WriteListValue(const QString& file, const QString& section, const QString& key,
+                    const QString& value) {
+    mrl::writeIniValue(file, section, key, value);
+}
+
+void CreateEmptyFile(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    // A file without any write bit is read-only for root as well, as it is for everyone.
+    struct stat status {};
+    int error = 0;
+    if (stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
+        (status.st_mode & 0222) == 0) {
+        error = EACCES;
+    } else if (const int fd =
+                   open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+               fd < 0) {
+        error = errno;
+    } else if (close(fd) != 0) {
+        error = errno;
+    }
+    if (error != 0)
+        throw mrl::AppError(QStringLiteral("Не удалось создать пустой файл %1: %2.")
+                                .arg(path, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+} // namespace SysDocs

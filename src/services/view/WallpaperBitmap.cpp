@@ -1,0 +1,135 @@
+// Wallpaper geometry and the bitmap builder. The photo is streamed row by row and only the
+// rows and columns that land on the bitmap are kept, so a large photo shrunk to the screen
+// never sits in memory whole.
+#include "services/view/WallpaperBitmap.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include <QBuffer>
+
+#include "platform/AppError.h"
+#include "services/picture/PictureLoader.h"
+
+namespace mrl {
+namespace {
+
+// Nearest-neighbour source index of each destination index in [first, last) of a target
+// that starts at `start`, spans `span` and shows `sourceLength` source pixels.
+std::vector<int> sourceIndices(int first, int last, int start, int span, int sourceLength) {
+    std::vector<int> indices;
+    indices.reserve(static_cast<size_t>(std::max(0, last - first)));
+    for (int d = first; d < last; ++d)
+        indices.push_back(static_cast<int>(std::int64_t(d - start) * sourceLength / span));
+    return indices;
+}
+
+// Draws the streamed photo onto a black canvas laid out by wallpaperLayout.
+class WallpaperSink : public PictureRowSink {
+public:
+    WallpaperSink(int mode, QSize screen) : mode_(mode), screen_(screen) {}
+
+    bool begin(QSize size) override {
+        // A picture without pixels (an empty file) has nothing to show.
+        if (size.isEmpty())
+            throw AppError(QStringLiteral("Bitmap image is not valid"));
+        const bool onScreen = mode_ == kWallpaperStretched || mode_ == kWallpaperScaled;
+        if (onScreen && screen_.isEmpty())
+            throw AppError(QStringLiteral("Не удалось определить размер экрана."));
+        const WallpaperLayout layout = wallpaperLayout(mode_, size, screen_);
+        canvas_ = QImage(layout.canvas, QImage::Format_RGB888);
+        canvas_.fill(Qt::black);
+        visible_ = layout.target & canvas_.rect();
+        if (visible_.isEmpty())
+            return false;
+        const QRect& t = layout.target;
+        sourceX_ =
+            sourceIndices(visible_.left(), visible_.right() + 1, t.left(), t.width(), size.width());
+        sourceY_ = sourceIndices(visible_.top(), visible_.bottom() + 1, t.top(), t.height(),
+                                 size.height());
+        wanted_.assign(static_cast<size_t>(size.height()), false);
+        for (int y : sourceY_)
+            wanted_[static_cast<size_t>(y)] = true;
+        return true;
+    }
+
+    bool wantsRow(int y) const override { return wanted_[static_cast<size_t>(y)]; }
+
+    // One source row fills every destination row that maps to it; the mapping only grows,
+    // so a cursor over the destination rows is enough.
+    void row(int y, const std::uint8_t* rgb) override {
+        while (next_ < sourceY_.size() && sourceY_[next_] <= y) {
+            if (sourceY_[next_] == y)
+                copyRow(visible_.top() + static_cast<int>(next_), rgb);
+            ++next_;
+        }
+    }
+
+    QImage take() { return std::move(canvas_); }
+
+private:
+    void copyRow(int destinationY, const std::uint8_t* rgb) {
+        std::uint8_t* line = canvas_.scanLine(destinationY) + 3 * visible_.left();
+        for (int x : sourceX_) {
+            std::memcpy(line, rgb + 3 * x, 3);
+            line += 3;
+        }
+    }
+
+    int mode_;
+    QSize screen_;
+    QImage canvas_;
+    QRect visible_;
+    std::vector<int> sourceX_;
+    std::vector<int> sourceY_;
+    std::vector<bool> wanted_;
+    size_t next_ = 0;
+};
+
+// Mode 4: a landscape photo spans the screen's width, a portrait or square one its height.
+QRect scaledTarget(QSize photo, QSize screen) {
+    const double k = photo.width() > photo.height() ? double(screen.width()) / photo.width()
+                                                    : double(screen.height()) / photo.height();
+    const int w = scaledLength(photo.width(), k);
+    const int h = scaledLength(photo.height(), k);
+    const int left = screen.width() / 2 - w / 2;
+    const int top = screen.height() / 2 - h / 2;
+    return QRect(left, top, w, h);
+}
+
+} // namespace
+
+int scaledLength(int length, double factor) {
+    // std::nearbyint rounds in the current mode, which is to-nearest-even unless changed.
+    return static_cast<int>(std::nearbyint(length * factor));
+}
+
+WallpaperLayout wallpaperLayout(int mode, QSize photo, QSize screen) {
+    switch (mode) {
+    case kWallpaperStretched:
+        return {screen, QRect(QPoint(0, 0), screen)};
+    case kWallpaperScaled:
+        return {screen, scaledTarget(photo, screen)};
+    default:
+        return {photo, QRect(QPoint(0, 0), photo)};
+    }
+}
+
+QImage buildWallpaperBitmap(const QString& photoPath, int mode, QSize screen) {
+    WallpaperSink sink(mode, screen);
+    streamPicture(photoPath, sink);
+    return sink.take();
+}
+
+QByteArray encodeWallpaperBmp(const QImage& bitmap) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!bitmap.save(&buffer, "BMP"))
+        throw AppError(QStringLiteral("Не удалось записать точечный рисунок обоев."));
+    return bytes;
+}
+
+} // namespace mrl
