@@ -46,7 +46,8 @@ public:
     // Highlights `row` (none when out of range) as the program's own choice; the fields follow.
     void selectRow(int row);
 
-    // The modified marker "ИЗМ" in the second status panel.
+    // Whether the list has changes not yet saved; the second status panel shows the marker
+    // "ИЗМ" while it has.
     void MarkModified();
     void ClearModified();
     bool isModified() const;
@@ -143,6 +144,7 @@ private:
     mrl::AlbumItemModel* items_ = nullptr;
     mrl::StoredFont sampleFont_;
     bool centred_ = false;
+    bool modified_ = false;
     // The item the preview, the caption box and the pickers show and write into; it follows
     // the item through moves and becomes invalid when the item is removed.
     QPersistentModelIndex editedItem_;

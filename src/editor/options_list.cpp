@@ -5,7 +5,6 @@
 #include <memory>
 
 #include <QCheckBox>
-#include <QCloseEvent>
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QApplication>
@@ -22,6 +21,7 @@
 #include "editor/FittedPicture.h"
 #include "services/album/AlbumItems.h"
 #include "services/sysdocs/SysDocs.h"
+#include "ui/CloseQuery.h"
 #include "ui/HandlerGuard.h"
 
 namespace {
@@ -58,13 +58,15 @@ void TfrmOptions::highlightRow(int row) {
 }
 
 void TfrmOptions::MarkModified() {
+    modified_ = true;
     statusPanels[1]->setText(kModifiedMarker);
 }
 void TfrmOptions::ClearModified() {
+    modified_ = false;
     statusPanels[1]->clear();
 }
 bool TfrmOptions::isModified() const {
-    return statusPanels[1]->text() == kModifiedMarker;
+    return modified_;
 }
 QString TfrmOptions::statusHint() const {
     return statusPanels[0]->text();
@@ -274,12 +276,9 @@ void TfrmOptions::showEvent(QShowEvent* event) {
 }
 
 void TfrmOptions::closeEvent(QCloseEvent* event) {
-    bool mayClose = false;
-    mrl::ui::runHandler(this, [this, &mayClose] { mayClose = FormCloseQuery(); });
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
+    // A failed save keeps the editor open with its changes.
+    mrl::ui::acceptCloseIf(
+        event, this, [this] { return FormCloseQuery(); }, mrl::ui::WhenQueryFails::KeepOpen);
 }
 
 void TfrmOptions::keyPressEvent(QKeyEvent* event) {

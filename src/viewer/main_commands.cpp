@@ -1,9 +1,7 @@
 // The viewer's window-level commands.
 #include "viewer/main.h"
 
-#include <QCloseEvent>
-
-#include "ui/HandlerGuard.h"
+#include "ui/CloseQuery.h"
 #include "ui/Messages.h"
 
 void TfrmMRL::tbnHelpClick() {
@@ -19,10 +17,7 @@ void TfrmMRL::tbnCloseClick() {
 }
 
 void TfrmMRL::closeEvent(QCloseEvent* event) {
-    bool mayClose = true;
-    mrl::ui::runHandler(this, [this, &mayClose] { mayClose = FormCloseQuery(); });
-    if (mayClose)
-        event->accept();
-    else
-        event->ignore();
+    // The thumbnail question never keeps the program running.
+    mrl::ui::acceptCloseIf(
+        event, this, [this] { return FormCloseQuery(); }, mrl::ui::WhenQueryFails::Close);
 }

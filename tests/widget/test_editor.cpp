@@ -82,11 +82,13 @@ TEST_F(Editor, OpensFromTheListWithItsSettingsAndReloadsOnEveryOpening) {
     click(1);
     editor.tbnTopClick();
     ASSERT_TRUE(editor.isModified());
+    EXPECT_EQ(editor.statusPanels[1]->text(), "ИЗМ");
     editor.hide();
     album.write("mrl.ini", ""); // without the keys the controls keep what they show
     open();
     EXPECT_EQ(paths(), QStringList({c, a})) << "unsaved changes are gone";
     EXPECT_FALSE(editor.isModified());
+    EXPECT_EQ(editor.statusPanels[1]->text(), "");
     EXPECT_EQ(editor.selectedRow(), -1);
     EXPECT_TRUE(editor.chxStayOnTop->isChecked());
     EXPECT_EQ(editor.sampleFont().name, "DejaVu Serif");
@@ -350,6 +352,7 @@ TEST_F(Editor, TheCloseQuestionSavesDiscardsOrStays) {
         EXPECT_EQ(editor.isVisible(), !k.closes);
         EXPECT_EQ(QFile::exists(album.file("mrl.lst")), k.saved);
         EXPECT_EQ(editor.isModified(), k.modifiedAfter);
+        EXPECT_EQ(editor.statusPanels[1]->text(), k.modifiedAfter ? "ИЗМ" : "");
         editor.ClearModified();
         editor.close();
     }
