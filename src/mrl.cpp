@@ -27,13 +27,13 @@ int main(int argc, char** argv) {
     // exist.
     TfrmMRL frmMRL;
     TfrmFullScr frmFullScr;
-    frmMRL.frmFullScr = &frmFullScr;
+    frmMRL.setFullScreenWindow(&frmFullScr);
     TfrmOptions frmOptions;
-    frmMRL.frmOptions = &frmOptions;
+    frmMRL.setEditorWindow(&frmOptions);
     TfrmAddPic frmAddPic;
-    frmOptions.frmAddPic = &frmAddPic;
+    frmOptions.setAddPicturesDialog(&frmAddPic);
     TfrmAbout frmAbout;
-    frmMRL.frmAbout = &frmAbout;
+    frmMRL.setAboutWindow(&frmAbout);
     // A start-up that ends the program has its quit request delivered already, inside the
     // folder search's event processing, where it was lost: the loop is not entered at all.
     if (frmMRL.quitRequested())

@@ -15,7 +15,6 @@
 
 #include "editor/FittedPicture.h"
 #include "editor/ThumbnailDelegate.h"
-#include "editor/options.h"
 #include "services/album/AlbumItems.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/PlacedControls.h"
@@ -96,6 +95,19 @@ void TfrmAddPic::connectHandlers() {
     connect(chxExtSel, &QCheckBox::clicked, this, guarded(this, [this] { chxExtSelClick(); }));
 }
 
+QStringList TfrmAddPic::choosePhotos(const QStringList& albumItems) {
+    setAlbumItems(albumItems);
+    chosen_.clear();
+    const bool added = exec() == QDialog::Accepted;
+    // The preview is not kept between openings.
+    imgPhoto->clear();
+    return added ? chosen_ : QStringList();
+}
+
+void TfrmAddPic::setAlbumItems(const QStringList& albumItems) {
+    albumItems_ = albumItems;
+}
+
 QStringList TfrmAddPic::photos() const {
     return photos_->stringList();
 }
@@ -131,8 +143,7 @@ void TfrmAddPic::FormActivate() {
     applySelectionMode();
     photos_->setStringList({});
     imgPhoto->clear();
-    const QStringList held = frmOptions != nullptr ? frmOptions->items() : QStringList();
-    photos_->setStringList(offeredPhotos(held));
+    photos_->setStringList(offeredPhotos(albumItems_));
     lbxPhotos->selectionModel()->clear();
     lbxPhotos->show();
     // Stored last: a settings file that cannot be written is reported over a filled list.
@@ -152,13 +163,10 @@ void TfrmAddPic::lbxPhotosClick() {
 
 void TfrmAddPic::btnAddClick() {
     const QStringList paths = photos_->stringList();
+    chosen_.clear();
     for (int row = 0; row < paths.size(); ++row) {
-        if (!lbxPhotos->selectionModel()->isRowSelected(row, QModelIndex()))
-            continue;
-        if (frmOptions != nullptr) {
-            frmOptions->albumItems()->append(mrl::MakeItem(paths[row], QString()));
-            frmOptions->MarkModified();
-        }
+        if (lbxPhotos->selectionModel()->isRowSelected(row, QModelIndex()))
+            chosen_.append(paths[row]);
     }
     accept();
 }

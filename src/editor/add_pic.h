@@ -1,9 +1,9 @@
 // The add-pictures dialog "Добавление файлов...": every photo of the photo folder that the
-// editor list does not hold yet, with thumbnails and a preview; the selected ones are
-// appended to the editor list with empty captions.
+// album does not hold yet, with thumbnails and a preview; the caller gets the selected ones.
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 
 class QCheckBox;
 class QLabel;
@@ -11,7 +11,6 @@ class QListView;
 class QPushButton;
 class QStringListModel;
 class QFrame;
-class TfrmOptions;
 namespace mrl {
 class FittedPicture;
 } // namespace mrl
@@ -22,11 +21,17 @@ class TfrmAddPic : public QDialog {
 public:
     explicit TfrmAddPic(QWidget* parent = nullptr);
 
-    // The editor whose list the dialog fills against and appends to; set before opening.
-    TfrmOptions* frmOptions = nullptr;
+    // Opens the dialog modally, offering the photos that `albumItems` (album items, path and
+    // caption) lack. Returns the photos chosen with the add button in list order; none when the
+    // dialog is cancelled or closed.
+    QStringList choosePhotos(const QStringList& albumItems);
 
+    // The album items the next filling leaves out.
+    void setAlbumItems(const QStringList& albumItems);
     // The offered photo paths, in list order.
     QStringList photos() const;
+    // The photos the add button chose at the latest opening, in list order.
+    const QStringList& chosenPhotos() const { return chosen_; }
 
     // Event handlers.
     void FormActivate();
@@ -55,4 +60,6 @@ private:
     void storeSelectionMode();
 
     QStringListModel* photos_ = nullptr;
+    QStringList albumItems_;
+    QStringList chosen_;
 };

@@ -58,8 +58,8 @@ public:
     // Asks for a font, preset with the given one; nothing when the user cancels. The system
     // font dialog unless replaced (tests answer it without a dialog).
     std::function<std::optional<QFont>(const QFont& preset)> chooseFont;
-    // The add-pictures dialog that the add command opens.
-    TfrmAddPic* frmAddPic = nullptr;
+    // The add-pictures dialog that the add command opens; without one the command does nothing.
+    void setAddPicturesDialog(TfrmAddPic* dialog) { frmAddPic_ = dialog; }
 
     // Event handlers.
     void FormCreate();
@@ -145,6 +145,7 @@ private:
     mrl::StoredFont sampleFont_;
     bool centred_ = false;
     bool modified_ = false;
+    TfrmAddPic* frmAddPic_ = nullptr;
     // The item the preview, the caption box and the pickers show and write into; it follows
     // the item through moves and becomes invalid when the item is removed.
     QPersistentModelIndex editedItem_;

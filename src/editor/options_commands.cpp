@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QTimeEdit>
 
-#include "editor/FittedPicture.h"
 #include "editor/PhotoDate.h"
 #include "editor/add_pic.h"
 #include "platform/AppError.h"
@@ -89,11 +88,13 @@ void TfrmOptions::tbnSaveClick() {
 void TfrmOptions::tbnAddClick() {
     // While the dialog fills its list, events still run: a second click must not open it again
     // inside its own opening.
-    if (frmAddPic == nullptr || frmAddPic->isVisible())
+    if (frmAddPic_ == nullptr || frmAddPic_->isVisible())
         return;
-    frmAddPic->frmOptions = this;
-    frmAddPic->exec();
-    frmAddPic->imgPhoto->clear();
+    const QStringList chosen = frmAddPic_->choosePhotos(items());
+    for (const QString& path : chosen)
+        items_->append(mrl::MakeItem(path, QString()));
+    if (!chosen.isEmpty())
+        MarkModified();
 }
 
 void TfrmOptions::tbnCloseClick() {

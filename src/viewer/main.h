@@ -62,10 +62,10 @@ public:
     const QString& wallpaperPhotoPath() const { return wallpaperPhotoPath_; }
 
     // The program's other windows, made after this one by the program entry: none of them
-    // exists during the first start-up. Null where a window is not made (tests).
-    TfrmFullScr* frmFullScr = nullptr;
-    TfrmOptions* frmOptions = nullptr;
-    TfrmAbout* frmAbout = nullptr;
+    // exists during the first start-up. A command whose window is not given does nothing.
+    void setFullScreenWindow(TfrmFullScr* window) { frmFullScr_ = window; }
+    void setEditorWindow(TfrmOptions* window) { frmOptions_ = window; }
+    void setAboutWindow(TfrmAbout* window) { frmAbout_ = window; }
 
     // Controls, named as the rest of the program and the tests refer to them.
     PagePicture* imgPic = nullptr;
@@ -135,4 +135,7 @@ private:
     QString wallpaperPhotoPath_; // the photo the wallpaper popup was opened for
     std::unique_ptr<mrl::PageComposer> composer_;
     std::unique_ptr<QFutureWatcher<qint64>> albumSizeCount_; // the count of the latest start-up
+    TfrmFullScr* frmFullScr_ = nullptr;
+    TfrmOptions* frmOptions_ = nullptr;
+    TfrmAbout* frmAbout_ = nullptr;
 };

@@ -32,12 +32,12 @@ QStringList moreCreditsLines() {
 } // namespace
 
 void TfrmMRL::tbnAboutClick() {
-    if (frmAbout == nullptr)
+    if (frmAbout_ == nullptr)
         return;
-    frmAbout->ShowAbout(QStringLiteral("О программе..."),
-                        QStringLiteral("Marivell v.") +
-                            SysDocs::GetFileVersionText(mrl::programFilePath()),
-                        mrl::about::authorCredit(), QStringLiteral("Tovarine"), moreCreditsLines(),
-                        QImage(), QIcon(), QStringLiteral("Comic Sans MS"), kCreditsPoints,
-                        QColor(0x80, 0x80, 0x80), mrl::kStyleBold, kScrollIntervalMs);
+    frmAbout_->ShowAbout(QStringLiteral("О программе..."),
+                         QStringLiteral("Marivell v.") +
+                             SysDocs::GetFileVersionText(mrl::programFilePath()),
+                         mrl::about::authorCredit(), QStringLiteral("Tovarine"), moreCreditsLines(),
+                         QImage(), QIcon(), QStringLiteral("Comic Sans MS"), kCreditsPoints,
+                         QColor(0x80, 0x80, 0x80), mrl::kStyleBold, kScrollIntervalMs);
 }

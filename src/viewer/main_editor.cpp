@@ -16,17 +16,17 @@ void TfrmMRL::tbnOptionsClick() {
     // Neither window may cover the editor while it is open.
     stayOnTop_ = false;
     applyWindowStyle();
-    if (frmFullScr)
-        frmFullScr->setStayOnTop(false);
-    if (frmOptions)
-        frmOptions->exec();
+    if (frmFullScr_)
+        frmFullScr_->setStayOnTop(false);
+    if (frmOptions_)
+        frmOptions_->exec();
     // The edited album is shown as at a fresh start; a running slide show goes on.
     FormCreate();
     bool fullScreenOnTop = false;
     SysDocs::ReadSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"),
                              fullScreenOnTop);
-    if (frmFullScr)
-        frmFullScr->setStayOnTop(fullScreenOnTop);
+    if (frmFullScr_)
+        frmFullScr_->setStayOnTop(fullScreenOnTop);
 }
 
 bool TfrmMRL::FormCloseQuery() {

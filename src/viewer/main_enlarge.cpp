@@ -32,15 +32,15 @@ std::optional<QString> TfrmMRL::photoOfHalfAt(QPoint position) const {
 
 void TfrmMRL::enlargePagePhoto(int side) {
     const std::optional<QString> photo = pagePhoto(shownPhotos_, side);
-    if (photo && frmFullScr)
-        frmFullScr->showPhoto(*photo);
+    if (photo && frmFullScr_)
+        frmFullScr_->showPhoto(*photo);
 }
 
 void TfrmMRL::imgPicDblClick() {
     // The double click carries no position: the mouse is still where it happened.
     const QPoint position = imgPic->mapFromGlobal(QCursor::pos());
-    if (const std::optional<QString> photo = photoOfHalfAt(position); photo && frmFullScr)
-        frmFullScr->showPhoto(*photo);
+    if (const std::optional<QString> photo = photoOfHalfAt(position); photo && frmFullScr_)
+        frmFullScr_->showPhoto(*photo);
 }
 
 void TfrmMRL::imgPicMouseUp(Qt::MouseButton button, QPoint position) {

@@ -65,7 +65,7 @@ int creditsLineStep() {
 
 TEST_F(About, TheAboutCommandFillsTheCreditsAndScrollsThem) {
     TfrmMRL viewer;
-    viewer.frmAbout = &about;
+    viewer.setAboutWindow(&about);
     const auto openFromViewer = [&] { viewer.tbnAbout->trigger(); };
     whileShown(openFromViewer, [&] {
         EXPECT_EQ(about.windowTitle(), QStringLiteral("О программе..."));

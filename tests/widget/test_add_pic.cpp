@@ -1,5 +1,5 @@
-// The add-pictures dialog in-process: what it offers, its two selection modes, adding in list
-// order, and the setting it writes at every opening.
+// The add-pictures dialog in-process: what it offers, its two selection modes, the photos it
+// returns in list order, the editor appending them, and the setting it writes at every opening.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -15,6 +15,7 @@
 #include <QtTest/qtestspontaneevent.h>
 
 #include <functional>
+#include <memory>
 
 #include "editor/FittedPicture.h"
 #include "editor/add_pic.h"
@@ -43,13 +44,26 @@ protected:
         cyrillic = album.writePicture("pic/Лес.bmp", 20, 10, Qt::blue);
         empty = album.writePicture("pic/Empty.BMP", 10, 10, Qt::white);
         fresh = album.writePicture("pic/zoo.jpg", 64, 48, Qt::yellow);
-        dialog.frmOptions = &editor;
+        editor.setAddPicturesDialog(&dialog);
     }
     void TearDown() override { qputenv("TMPDIR", savedTmp_); }
 
     void clickRow(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         const QRect place = dialog.lbxPhotos->visualRect(dialog.lbxPhotos->model()->index(row, 0));
         QTest::mouseClick(dialog.lbxPhotos->viewport(), Qt::LeftButton, modifiers, place.center());
+    }
+    // Gives `answer` once the opened dialog has filled its list.
+    std::unique_ptr<QTimer> answerWhenFilled(std::function<void()> answer) {
+        auto timer = std::make_unique<QTimer>();
+        QTimer* watch = timer.get();
+        QObject::connect(watch, &QTimer::timeout, [this, watch, answer] {
+            if (!dialog.isVisible() || dialog.lbxPhotos->isHidden() || dialog.photos().isEmpty())
+                return;
+            watch->stop();
+            answer();
+        });
+        watch->start(10);
+        return timer;
     }
     QList<int> selectedRows() const {
         QList<int> rows;
@@ -74,9 +88,8 @@ TEST_F(AddPictures, OffersThePhotosTheAlbumLacksAndWritesTheSettingAtOpening) {
     latinOtherCase.replace("Sea.jpg", "SEA.JPG");
     QString cyrillicOtherCase = cyrillic;
     cyrillicOtherCase.replace("Лес.bmp", "лЕС.BMP");
-    editor.albumItems()->setItems({mrl::MakeItem(latinOtherCase, "a"),
-                                   mrl::MakeItem(cyrillicOtherCase, ""), mrl::MakeItem(empty, ""),
-                                   mrl::MakeItem("pic\\zoo.jpg", "")});
+    dialog.setAlbumItems({mrl::MakeItem(latinOtherCase, "a"), mrl::MakeItem(cyrillicOtherCase, ""),
+                          mrl::MakeItem(empty, ""), mrl::MakeItem("pic\\zoo.jpg", "")});
     dialog.FormActivate();
     EXPECT_EQ(dialog.photos(), QStringList({sub, fresh, empty}));
     EXPECT_TRUE(selectedRows().isEmpty());
@@ -109,29 +122,67 @@ TEST_F(AddPictures, SelectionModesFollowTheBoxAndItsSetting) {
     dialog.reject();
 }
 
-TEST_F(AddPictures, AddsTheSelectedRowsInListOrderAndPreviewsTheFocusedOne) {
+TEST_F(AddPictures, ReturnsTheAddedPhotosInListOrderAndNothingOtherwise) {
+    const QStringList held = {mrl::MakeItem(sub, "old")};
+    struct Case {
+        const char* what;
+        std::function<void()> answer;
+        QStringList chosen;
+    } const cases[] = {
+        {"add two",
+         [&] {
+             clickRow(3);
+             clickRow(0, Qt::ControlModifier);
+             dialog.btnAdd->click();
+         },
+         {latin, cyrillic}},
+        {"cancel",
+         [&] {
+             clickRow(0);
+             dialog.btnCancel->click();
+         },
+         {}},
+        {"close box",
+         [&] {
+             clickRow(0);
+             dialog.close();
+         },
+         {}},
+        {"add without a selection", [&] { dialog.btnAdd->click(); }, {}},
+    };
+    for (const Case& k : cases) {
+        const auto answer = answerWhenFilled(k.answer);
+        EXPECT_EQ(dialog.choosePhotos(held), k.chosen) << k.what;
+        EXPECT_EQ(dialog.photos(), QStringList({latin, fresh, empty, cyrillic})) << k.what;
+        EXPECT_TRUE(dialog.imgPhoto->picture().isNull()) << k.what << ": the preview is dropped";
+    }
+}
+
+TEST_F(AddPictures, TheEditorAppendsTheChosenPhotosWithEmptyCaptionsAndIsMarked) {
     editor.albumItems()->setItems({mrl::MakeItem(sub, "old")});
-    dialog.FormActivate();
-    ASSERT_EQ(dialog.photos(), QStringList({latin, fresh, empty, cyrillic}));
-    clickRow(3);
-    clickRow(0, Qt::ControlModifier);
-    EXPECT_EQ(dialog.lblSize->text(), "40 X 30");
-    EXPECT_FALSE(dialog.imgPhoto->picture().isNull());
-    dialog.btnAdd->click();
+    const auto cancel = answerWhenFilled([&] {
+        clickRow(0);
+        dialog.btnCancel->click();
+    });
+    editor.tbnAddClick();
+    EXPECT_EQ(editor.items(), QStringList({mrl::MakeItem(sub, "old")}));
+    EXPECT_FALSE(editor.isModified());
+
+    QString shownSize;
+    bool previewed = false;
+    const auto add = answerWhenFilled([&] {
+        clickRow(3);
+        clickRow(0, Qt::ControlModifier);
+        shownSize = dialog.lblSize->text();
+        previewed = !dialog.imgPhoto->picture().isNull();
+        dialog.btnAdd->click();
+    });
+    editor.tbnAddClick();
+    EXPECT_EQ(shownSize, "40 X 30");
+    EXPECT_TRUE(previewed);
     EXPECT_EQ(editor.items(),
               QStringList({mrl::MakeItem(sub, "old"), latin + "|", cyrillic + "|"}));
     EXPECT_TRUE(editor.isModified());
-}
-
-TEST_F(AddPictures, CancelAndAnEmptySelectionAddNothing) {
-    dialog.FormActivate();
-    clickRow(0);
-    dialog.btnCancel->click();
-    EXPECT_TRUE(editor.items().isEmpty());
-    dialog.FormActivate();
-    dialog.btnAdd->click();
-    EXPECT_TRUE(editor.items().isEmpty());
-    EXPECT_FALSE(editor.isModified());
 }
 
 TEST_F(AddPictures, PreviewOfAHugePhotoIsReducedButItsSizeIsTheWholePhotos) {
@@ -152,22 +203,15 @@ TEST_F(AddPictures, PreviewOfAHugePhotoIsReducedButItsSizeIsTheWholePhotos) {
 namespace {
 
 TEST_F(AddPictures, EditorAddButtonOpensTheDialogAndDropsItsPreviewAfterwards) {
-    editor.frmAddPic = &dialog;
     editor.show();
     QCoreApplication::processEvents(); // the editor loads every photo: only Empty.BMP is left
     const int before = editor.albumItems()->rowCount();
     bool previewed = false;
-    // Answers the dialog once it is up.
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
-        if (!dialog.isVisible() || dialog.lbxPhotos->isHidden() || dialog.photos().isEmpty())
-            return;
-        answer.stop();
+    const auto answer = answerWhenFilled([&] {
         clickRow(0);
         previewed = !dialog.imgPhoto->picture().isNull();
         dialog.btnAdd->click();
     });
-    answer.start(10);
     editor.tbnAddClick();
     EXPECT_TRUE(previewed);
     EXPECT_TRUE(dialog.imgPhoto->picture().isNull());
@@ -192,7 +236,6 @@ private:
 };
 
 TEST_F(AddPictures, AnAnswerDuringTheFillEndsTheDialogAndASecondOpeningWaits) {
-    editor.frmAddPic = &dialog;
     editor.show();
     QCoreApplication::processEvents();
     struct Answer {
@@ -248,7 +291,7 @@ TEST_F(AddPictures, UnwritableSettingIsReportedOverAFilledList) {
     // Without the key, so that the opening has to write it.
     const QString ini = album.write("mrl.ini", "[Options]\r\n");
     ASSERT_TRUE(QFile::setPermissions(ini, QFileDevice::ReadOwner));
-    editor.albumItems()->setItems({mrl::MakeItem(sub, "")});
+    dialog.setAlbumItems({mrl::MakeItem(sub, "")});
     ModalCatcher catcher;
     // Looks at the list each time events run while the error is up, before it is answered.
     bool filledWhenReported = false;

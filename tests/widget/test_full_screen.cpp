@@ -45,7 +45,7 @@ protected:
         album.write(QStringLiteral("mrl.lst"), listFile(names));
         viewer = std::make_unique<TfrmMRL>();
         full = std::make_unique<TfrmFullScr>();
-        viewer->frmFullScr = full.get();
+        viewer->setFullScreenWindow(full.get());
         viewer->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(viewer.get()));
     }

@@ -143,7 +143,7 @@ TEST_F(ViewerExit, TheEditorCommandRestartsOnTheEditedAlbum) {
     ModalCatcher catcher;
     TfrmMRL viewer;
     TfrmOptions editor;
-    viewer.frmOptions = &editor;
+    viewer.setEditorWindow(&editor);
     viewer.show();
     viewer.tbnNextClick();
     ASSERT_EQ(viewer.photoList(), QStringList({a, b, c}));
