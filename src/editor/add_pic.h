@@ -21,17 +21,15 @@ class TfrmAddPic : public QDialog {
 public:
     explicit TfrmAddPic(QWidget* parent = nullptr);
 
-    // Opens the dialog modally, offering the photos that `albumItems` (album items, path and
-    // caption) lack. Returns the photos chosen with the add button in list order; none when the
-    // dialog is cancelled or closed.
+    // Opens the dialog modally, offering the photos that the album items `albumItems` do not
+    // name. Returns the photos chosen with the add button, in list order; none when the dialog
+    // is cancelled or closed.
     QStringList choosePhotos(const QStringList& albumItems);
 
     // The album items the next filling leaves out.
     void setAlbumItems(const QStringList& albumItems);
     // The offered photo paths, in list order.
     QStringList photos() const;
-    // The photos the add button chose at the latest opening, in list order.
-    const QStringList& chosenPhotos() const { return chosen_; }
 
     // Event handlers.
     void FormActivate();
@@ -61,5 +59,5 @@ private:
 
     QStringListModel* photos_ = nullptr;
     QStringList albumItems_;
-    QStringList chosen_;
+    QStringList chosen_; // what the add button took at the latest opening
 };
