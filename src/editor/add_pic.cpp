@@ -1,6 +1,8 @@
 // The add-pictures dialog: filled from the photo folder at every opening.
 #include "editor/add_pic.h"
 
+#include <optional>
+
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -16,6 +18,8 @@
 #include "editor/FittedPicture.h"
 #include "editor/ThumbnailDelegate.h"
 #include "services/album/AlbumItems.h"
+#include "services/album/AlbumPaths.h"
+#include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
@@ -29,15 +33,13 @@ using mrl::ui::placed;
 
 constexpr int kClientWidth = 705;
 constexpr int kClientHeight = 336;
-const QString kSection = QStringLiteral("Options");
-const QString kExtendedSelKey = QStringLiteral("ExtendedSel");
 
 // The photos of the photo folder that the album does not hold yet; "empty.bmp" is offered
 // always, so that it can be added any number of times.
 QStringList offeredPhotos(const QStringList& editorItems) {
     QStringList found;
-    SysDocs::FindFiles(found, SysDocs::AppDir() + QStringLiteral("pic"),
-                       QStringLiteral("*.jpg;*.jpeg;*.bmp"), true);
+    SysDocs::FindFiles(found, mrl::AlbumPaths(SysDocs::AppDir()).photoFolder(),
+                       mrl::AlbumPaths::kPhotoMasks, true);
     QSet<QString> held;
     for (const QString& item : editorItems)
         held.insert(SysDocs::LowerCaseRu(mrl::ItemPath(item)));
@@ -137,9 +139,8 @@ void TfrmAddPic::centreOnScreen() {
 
 void TfrmAddPic::FormActivate() {
     lbxPhotos->hide();
-    bool extendedSel = false;
-    if (SysDocs::ReadSettingBool(kSection, kExtendedSelKey, extendedSel))
-        chxExtSel->setChecked(extendedSel);
+    if (const std::optional<bool> extendedSel = mrl::Settings::extendedSelection())
+        chxExtSel->setChecked(*extendedSel);
     applySelectionMode();
     photos_->setStringList({});
     imgPhoto->clear();
@@ -186,5 +187,5 @@ void TfrmAddPic::applySelectionMode() {
 }
 
 void TfrmAddPic::storeSelectionMode() {
-    SysDocs::WriteSettingBool(kSection, kExtendedSelKey, chxExtSel->isChecked());
+    mrl::Settings::setExtendedSelection(chxExtSel->isChecked());
 }

@@ -24,6 +24,7 @@
 #include "editor/FittedPicture.h"
 #include "editor/ThumbnailDelegate.h"
 #include "services/album/AlbumItems.h"
+#include "services/album/AlbumPaths.h"
 #include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
 
@@ -35,9 +36,6 @@ using mrl::ui::placed;
 constexpr int kWidth = 696;
 constexpr int kHeight = 480;
 constexpr int kTitleHeight = 16;
-// The ini layer returns at most this many characters of a value; a longer caption would come
-// back cut.
-constexpr int kMaxCaptionLength = 2047;
 const QDateTime kPickerStart(QDate(2007, 1, 1), QTime(0, 0));
 
 } // namespace
@@ -154,7 +152,7 @@ void TfrmOptions::createTextPanel() {
     glLabel3->move(0, 0);
     edtText = placed(new QLineEdit(pnlText), 0, 16, 263, 21);
     edtText->setStatusTip(QStringLiteral("Подпись к фотке"));
-    edtText->setMaxLength(kMaxCaptionLength);
+    edtText->setMaxLength(mrl::AlbumPaths::kMaxCaptionLength);
     // A line break would end the caption's line in the album list.
     edtText->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^\\r\\n]*")), edtText));

@@ -14,6 +14,7 @@
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumSave.h"
 #include "services/page/NewGraph.h"
+#include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/BusyCursor.h"
 #include "ui/Messages.h"
@@ -52,15 +53,14 @@ void TfrmOptions::btnFontClick() {
     if (!chosen)
         return;
     const mrl::StoredFont font = storedFontOf(*chosen, sampleFont_);
-    SysDocs::WriteSettingFont(QStringLiteral("Pic"), QStringLiteral("Font"), font);
+    mrl::Settings::setCaptionFont(font);
     sampleFont_ = font;
     showSampleFont();
 }
 
 void TfrmOptions::chxStayOnTopClick() {
     try {
-        SysDocs::WriteSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"),
-                                  chxStayOnTop->isChecked());
+        mrl::Settings::setStayOnTop(chxStayOnTop->isChecked());
     } catch (...) {
         // The box shows what is stored: a setting that could not be written did not change.
         chxStayOnTop->setChecked(!chxStayOnTop->isChecked());

@@ -3,6 +3,7 @@
 #include "editor/options.h"
 
 #include <memory>
+#include <optional>
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -20,6 +21,7 @@
 
 #include "editor/FittedPicture.h"
 #include "services/album/AlbumItems.h"
+#include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/CloseQuery.h"
 #include "ui/HandlerGuard.h"
@@ -83,14 +85,12 @@ void TfrmOptions::FormActivate() {
     imgPic->clear();
     ClearModified();
     items_->setItems(mrl::loadAlbumItems(SysDocs::AppDir()));
-    mrl::StoredFont font = sampleFont_;
-    if (SysDocs::ReadSettingFont(QStringLiteral("Pic"), QStringLiteral("Font"), font)) {
-        sampleFont_ = font;
+    if (const std::optional<mrl::StoredFont> font = mrl::Settings::captionFont(sampleFont_)) {
+        sampleFont_ = *font;
         showSampleFont();
     }
-    bool stayOnTop = false;
-    if (SysDocs::ReadSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"), stayOnTop))
-        chxStayOnTop->setChecked(stayOnTop);
+    if (const std::optional<bool> stayOnTop = mrl::Settings::storedStayOnTop())
+        chxStayOnTop->setChecked(*stayOnTop);
     selectRow(-1);
 }
 

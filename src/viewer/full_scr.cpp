@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "services/view/EnlargedPhoto.h"
+#include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/BusyCursor.h"
 #include "ui/HandlerGuard.h"
@@ -49,9 +50,7 @@ void TfrmFullScr::connectHandlers() {
 }
 
 void TfrmFullScr::FormCreate() {
-    bool stayOnTop = false;
-    SysDocs::ReadSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"), stayOnTop);
-    setStayOnTop(stayOnTop);
+    setStayOnTop(mrl::Settings::stayOnTop());
     setWindowState(Qt::WindowFullScreen);
 }
 

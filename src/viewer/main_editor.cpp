@@ -8,6 +8,8 @@
 #include "editor/options.h"
 #include "platform/OwnFolder.h"
 #include "platform/RecursiveDelete.h"
+#include "services/picture/Thumbnail.h"
+#include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/Messages.h"
 #include "viewer/full_scr.h"
@@ -22,15 +24,13 @@ void TfrmMRL::tbnOptionsClick() {
         frmOptions_->exec();
     // The edited album is shown as at a fresh start; a running slide show goes on.
     FormCreate();
-    bool fullScreenOnTop = false;
-    SysDocs::ReadSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"),
-                             fullScreenOnTop);
+    const bool fullScreenOnTop = mrl::Settings::stayOnTop();
     if (frmFullScr_)
         frmFullScr_->setStayOnTop(fullScreenOnTop);
 }
 
 bool TfrmMRL::FormCloseQuery() {
-    const QString thumbnails = SysDocs::TempDir() + QStringLiteral("mrl");
+    const QString thumbnails = mrl::thumbnailCacheFolder();
     // The thumbnails are only ever kept in a real folder of the user's own; another user's
     // folder (or a link) of that name in a shared /tmp is not ours to offer.
     if (!mrl::isOwnFolder(thumbnails))

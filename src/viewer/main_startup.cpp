@@ -15,17 +15,15 @@
 #include "platform/DesktopOpener.h"
 #include "platform/DiscFileSystem.h"
 #include "services/album/AlbumList.h"
+#include "services/album/AlbumPaths.h"
 #include "services/album/AlbumSize.h"
 #include "services/page/SkinFiles.h"
+#include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/Messages.h"
 
-namespace {
-const QString kPhotoMasks = QStringLiteral("*.jpg;*.jpeg;*.bmp");
-} // namespace
-
 void TfrmMRL::FormCreate() {
-    SysDocs::ReadSettingBool(QStringLiteral("Options"), QStringLiteral("StayOnTop"), stayOnTop_);
+    stayOnTop_ = mrl::Settings::stayOnTop();
     if (!mrl::skinIsPartlyPresent(SysDocs::AppDir())) {
         mrl::ui::showPlainMessage(
             this, QStringLiteral("Отсутствуют изображения, требуемые для показа фотографий!\n"
@@ -38,12 +36,12 @@ void TfrmMRL::FormCreate() {
     imgPic->clear();
     shownPhotos_ = {};
 
-    const QString appDir = SysDocs::AppDir();
+    const mrl::AlbumPaths album(SysDocs::AppDir());
     if (LaunchedFromCd()) {
         Sep4->setVisible(false);
         tbnOptions->setVisible(false);
-    } else if (!QFileInfo(appDir + QStringLiteral("pic")).isDir()) {
-        QDir().mkdir(appDir + QStringLiteral("pic")); // a read-only medium simply fails here
+    } else if (!QFileInfo(album.photoFolder()).isDir()) {
+        QDir().mkdir(album.photoFolder()); // a read-only medium simply fails here
     }
 
     DiscoverAlbum();
@@ -55,11 +53,11 @@ void TfrmMRL::FormCreate() {
         return;
     }
     showEmptyAlbumMessage();
-    const QString listFile = appDir + QStringLiteral("mrl.lst");
+    const QString listFile = album.listFile();
     if (QFileInfo::exists(listFile))
         mrl::openInTextEditor(listFile);
-    if (QFileInfo(appDir + QStringLiteral("pic")).isDir())
-        mrl::openInFileManager(appDir + QStringLiteral("pic"));
+    if (QFileInfo(album.photoFolder()).isDir())
+        mrl::openInFileManager(album.photoFolder());
     requestQuit();
 }
 
@@ -94,7 +92,8 @@ void TfrmMRL::DiscoverAlbum() {
     const QString appDir = SysDocs::AppDir();
     QStringList found = mrl::readAlbumPaths(appDir);
     if (found.isEmpty())
-        SysDocs::FindFiles(found, appDir + QStringLiteral("pic"), kPhotoMasks, true);
+        SysDocs::FindFiles(found, mrl::AlbumPaths(appDir).photoFolder(),
+                           mrl::AlbumPaths::kPhotoMasks, true);
     photoPaths_ = found;
 }
 
@@ -117,7 +116,8 @@ void TfrmMRL::countAlbumSize() {
 }
 
 void TfrmMRL::showEmptyAlbumMessage() {
-    const QString photoFolder = QDir::toNativeSeparators(SysDocs::AppDir() + QStringLiteral("pic"));
+    const QString photoFolder =
+        QDir::toNativeSeparators(mrl::AlbumPaths(SysDocs::AppDir()).photoFolder());
     mrl::ui::showPlainMessage(
         this, QStringLiteral("В следующей папке отсутствуют изображения:\n") + photoFolder +
                   QStringLiteral("\nДля отображения изображения нужно размещать в этой папке.\n"

@@ -280,4 +280,31 @@ TEST_F(PageComposerTest, FailuresNameTheProblem) {
     }
 }
 
+TEST_F(PageComposerTest, RefusedLayoutMessagesNameSectionKeyAndFile) {
+    const QString a = photo("a.bmp", {100, 100});
+    const QString file = SysDocs::SettingsFilePath();
+    const struct {
+        const char* settings;
+        QString message;
+    } cases[] = {
+        {"[Pic]\r\nCen=100001\r\n",
+         QStringLiteral("Значение Cen=100001 в разделе [Pic] файла %1 не годится для страницы: "
+                        "допустимо от -100000 до 100000.")
+             .arg(file)},
+        {"[Pic]\r\nTop=-20000\r\n",
+         QStringLiteral("Размеры страницы в разделе [Pic] файла %1 не подходят для экрана "
+                        "1024 × 746: рамка фото вышла бы 432 × 20646 пикселей.")
+             .arg(file)},
+    };
+    for (const auto& c : cases) {
+        album.write("mrl.ini", c.settings);
+        try {
+            compose(a);
+            ADD_FAILURE() << "no error for " << c.settings;
+        } catch (const mrl::AppError& error) {
+            EXPECT_EQ(error.text(), c.message);
+        }
+    }
+}
+
 } // namespace

@@ -11,9 +11,10 @@
 
 #include "demo_photos.h"
 #include "platform/AppError.h"
-#include "services/AlbumList.h"
-#include "services/FileTimes.h"
-#include "services/SysDocs.h"
+#include "services/album/AlbumList.h"
+#include "services/album/AlbumPaths.h"
+#include "services/sysdocs/FileTimes.h"
+#include "services/sysdocs/SysDocs.h"
 #include "skin/skin_art.h"
 
 namespace {
@@ -46,7 +47,7 @@ bool photosArePresent(const QString& photoFolder) {
 }
 
 void writeAlbumList(const QString& album) {
-    const QString listFile = album + QStringLiteral("mrl.lst");
+    const QString listFile = mrl::AlbumPaths(album).listFile();
     SysDocs::CreateEmptyFile(listFile);
     SysDocs::WriteListValue(listFile, QStringLiteral("Info"), QStringLiteral("Program"),
                             QStringLiteral("Marivell v2.1"));
@@ -77,7 +78,7 @@ int main(int argc, char** argv) {
         QString error;
         if (!mrl::skingen::writeSkin(album + QStringLiteral("mrl"), &error))
             throw mrl::AppError(error);
-        const QString photoFolder = album + QStringLiteral("pic/");
+        const QString photoFolder = mrl::AlbumPaths(album).photoFolderPrefix();
         if (!photosArePresent(photoFolder)) // drawing them takes a few seconds
             mrl::photogen::writeDemoPhotos(photoFolder);
         writeAlbumList(album);

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include "services/album/AlbumList.h"
+#include "services/album/AlbumPaths.h"
 #include "services/sysdocs/SysDocs.h"
 
 namespace mrl {
@@ -33,15 +34,15 @@ QString MakeItem(const QString& path, const QString& caption) {
 
 QStringList loadAlbumItems(const QString& appDir) {
     QStringList items;
-    if (QFileInfo::exists(appDir + QStringLiteral("mrl.lst"))) {
+    const AlbumPaths album(appDir);
+    if (QFileInfo::exists(album.listFile())) {
         for (const AlbumListEntry& entry : readAlbumList(appDir, true))
             items.append(
                 MakeItem(entry.path, entry.caption == kAbsent ? QString() : entry.caption));
         return items;
     }
     QStringList photos;
-    SysDocs::FindFiles(photos, appDir + QStringLiteral("pic"), QStringLiteral("*.jpg;*.jpeg;*.bmp"),
-                       true);
+    SysDocs::FindFiles(photos, album.photoFolder(), AlbumPaths::kPhotoMasks, true);
     for (const QString& photo : photos) {
         if (QFileInfo::exists(photo))
             items.append(MakeItem(photo, QString()));

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "platform/FolderEntries.h"
+#include "services/album/AlbumPaths.h"
 #include "services/ini/IniDocument.h"
 
 namespace mrl {
@@ -195,7 +196,7 @@ QString AlbumPathResolver::existingPhoto(const QString& storedValue) {
     inFolder.replace(QLatin1Char('\\'), QLatin1Char('/'));
     // The photo folder comes first, so "a.jpg" and "pic\a.jpg" both find pic/a.jpg.
     for (const QString& candidate :
-         {appDir_ + QStringLiteral("pic/") + inFolder, appDir_ + inFolder}) {
+         {AlbumPaths(appDir_).photoFolderPrefix() + inFolder, appDir_ + inFolder}) {
         const QString found = finder_.findFile(candidate);
         if (!found.isEmpty())
             return QFileInfo(found).isAbsolute() ? found : QString();
@@ -213,7 +214,7 @@ QString AlbumPathResolver::resolve(const QString& storedValue) {
 // Reads the album list in `appDir` and hands each existing photo, in album order, to
 // `take` with its section number.
 template <typename Take> void forEachAlbumPhoto(const QString& appDir, Take take) {
-    const QString listPath = appDir + QStringLiteral("mrl.lst");
+    const QString listPath = AlbumPaths(appDir).listFile();
     if (!QFileInfo(listPath).isFile())
         return;
     const IniDocument list = IniDocument::load(listPath);

@@ -3,6 +3,7 @@
 
 #include "platform/AppError.h"
 #include "services/album/AlbumItems.h"
+#include "services/album/AlbumPaths.h"
 #include "services/album/AutorunScript.h"
 
 namespace mrl {
@@ -42,7 +43,7 @@ IniDocument buildAlbumList(const QString& appDir, const QStringList& items, IniE
             list.setValue(section, QStringLiteral("Text"), ItemText(items[n]));
         } catch (const AppError& error) {
             throw AppError(QStringLiteral("Альбом не сохранён в файл %1.\nФото № %2 (%3): %4")
-                               .arg(appDir + QStringLiteral("mrl.lst"))
+                               .arg(AlbumPaths(appDir).listFile())
                                .arg(n + 1)
                                .arg(path, error.text()));
         }
@@ -51,7 +52,7 @@ IniDocument buildAlbumList(const QString& appDir, const QStringList& items, IniE
 }
 
 void saveAlbum(const QString& appDir, const QStringList& items) {
-    const QString listPath = appDir + QStringLiteral("mrl.lst");
+    const QString listPath = AlbumPaths(appDir).listFile();
     // Built whole before anything is written: a failure leaves the old list as it was.
     // A list saved by a text editor as UTF-8 or UTF-16 carries a mark; it keeps its encoding.
     buildAlbumList(appDir, items, IniDocument::fileEncoding(listPath)).save(listPath);

@@ -21,7 +21,6 @@
 namespace mrl {
 namespace {
 
-constexpr qsizetype kMaxValueLength = 2047;
 constexpr qsizetype kMessageTextLength = 60;
 
 using ini::LineKind;
@@ -485,10 +484,10 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
         return std::nullopt;
     const ini::Units units = data_->unitsOf(found);
     QString text = data_->decode(units.bytes(entry->valueBegin, entry->valueEnd));
-    if (text.size() > kMaxValueLength) {
+    if (text.size() > kMaxIniValueLength) {
         // Never leave half of a surrogate pair at the end.
-        const bool splitsPair = text[kMaxValueLength - 1].isHighSurrogate();
-        text.truncate(splitsPair ? kMaxValueLength - 1 : kMaxValueLength);
+        const bool splitsPair = text[kMaxIniValueLength - 1].isHighSurrogate();
+        text.truncate(splitsPair ? kMaxIniValueLength - 1 : kMaxIniValueLength);
     }
     return text;
 }

@@ -13,6 +13,9 @@
 
 namespace mrl {
 
+// The most characters a value reads back as; the rest of a longer one is cut off.
+inline constexpr int kMaxIniValueLength = 2047;
+
 class IniDocument {
 public:
     IniDocument() = default;
@@ -29,7 +32,7 @@ public:
     static IniEncoding fileEncoding(const QString& path);
 
     // First section of that name, first key of that name within it; names match ignoring
-    // the case of A-Z only. At most 2047 characters; nothing when absent.
+    // the case of A-Z only. At most kMaxIniValueLength characters; nothing when absent.
     std::optional<QString> value(const QString& section, const QString& key) const;
 
     // Section names in file order as spelled (trimmed), duplicates included.

@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "platform/AppError.h"
+#include "services/album/AlbumPaths.h"
 #include "services/picture/BitmapStream.h"
 #include "services/sysdocs/SysDocs.h"
 #include "services/ini/StoredFont.h"
@@ -21,55 +22,34 @@
 #include "services/picture/PictureLoader.h"
 #include "services/ini/SettingsSnapshot.h"
 #include "services/page/SkinFiles.h"
+#include "services/settings/Settings.h"
 
 namespace mrl {
 namespace {
-
-PageLayout readLayout(const SettingsSnapshot& settings) {
-    PageLayout layout;
-    const auto read = [&settings](const char* key, int& value) {
-        int found = 0;
-        if (settings.readInt(QStringLiteral("Pic"), QLatin1String(key), found))
-            value = found; // a key that is present counts, even when it reads as 0
-    };
-    read("Top", layout.top);
-    read("Bot", layout.bottom);
-    read("Lef", layout.outer);
-    read("Cen", layout.inner);
-    read("Nak", layout.overhang);
-    read("Txt", layout.text);
-    return layout;
-}
 
 // Hand-edited distances can ask for a photo box larger than any screen (or overflow the
 // arithmetic): refused with a message before a buffer of that size is made.
 void checkLayoutFitsPage(const PageLayout& layout, QSize page, const QString& settingsFile) {
     constexpr int kLargestDistance = 100'000;
     constexpr int kLargestBoxSide = 16'384;
-    const std::pair<const char*, int> distances[] = {
-        {"Top", layout.top},   {"Bot", layout.bottom},   {"Lef", layout.outer},
-        {"Cen", layout.inner}, {"Nak", layout.overhang}, {"Txt", layout.text}};
-    for (const auto& [key, distance] : distances) {
+    const QString section = Settings::pageLayoutSection();
+    for (const auto& [key, distance] : Settings::pageLayoutEntries(layout)) {
         // Checked first, so that the box arithmetic below cannot overflow.
         if (distance < -kLargestDistance || distance > kLargestDistance)
-            throw AppError(QStringLiteral("Значение %1=%2 в разделе [Pic] файла %3 не годится "
-                                          "для страницы: допустимо от %4 до %5.")
-                               .arg(QLatin1String(key))
-                               .arg(distance)
-                               .arg(settingsFile)
-                               .arg(-kLargestDistance)
-                               .arg(kLargestDistance));
+            throw AppError(QStringLiteral("Значение %1=%2 в разделе [%3] файла %4 не годится "
+                                          "для страницы: допустимо от %5 до %6.")
+                               .arg(key, QString::number(distance), section, settingsFile,
+                                    QString::number(-kLargestDistance),
+                                    QString::number(kLargestDistance)));
     }
     const QSize box = photoBoxSize(page, layout);
     if (box.width() > kLargestBoxSide || box.height() > kLargestBoxSide)
-        throw AppError(QStringLiteral("Размеры страницы в разделе [Pic] файла %1 не подходят "
-                                      "для экрана %2 × %3: рамка фото вышла бы %4 × %5 "
+        throw AppError(QStringLiteral("Размеры страницы в разделе [%1] файла %2 не подходят "
+                                      "для экрана %3 × %4: рамка фото вышла бы %5 × %6 "
                                       "пикселей.")
-                           .arg(settingsFile)
-                           .arg(page.width())
-                           .arg(page.height())
-                           .arg(box.width())
-                           .arg(box.height()));
+                           .arg(section, settingsFile, QString::number(page.width()),
+                                QString::number(page.height()), QString::number(box.width()),
+                                QString::number(box.height())));
 }
 
 // One side's photo, read on the calling thread or another one; errors are kept for the
@@ -144,7 +124,7 @@ void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layou
     QPainter painter(&page_);
     painter.setFont(toQFont(storedFont));
     painter.setPen(NewGraph::ResolveColor(storedFont.color));
-    const SettingsSnapshot albumList(request.appDir + QStringLiteral("mrl.lst"));
+    const SettingsSnapshot albumList(AlbumPaths(request.appDir).listFile());
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
     const int width = page_.width();
     for (int i = 0; i < 2; ++i) {
@@ -167,10 +147,9 @@ bool PageComposer::compose(const PageRequest& request) {
     if (!skinIsComplete(request.appDir))
         return false;
     const SettingsSnapshot settings(request.settingsFile);
-    const PageLayout layout = readLayout(settings);
+    const PageLayout layout = Settings::pageLayout(settings);
     checkLayoutFitsPage(layout, request.size, request.settingsFile);
-    StoredFont storedFont;
-    settings.readFont(QStringLiteral("Pic"), QStringLiteral("Font"), storedFont);
+    const StoredFont storedFont = Settings::captionFont(settings);
     if (page_.size() != request.size || page_.format() != QImage::Format_RGB32)
         page_ = QImage(request.size, QImage::Format_RGB32);
     const QSize boxSize = photoBoxSize(request.size, layout);

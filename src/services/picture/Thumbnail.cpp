@@ -17,6 +17,7 @@
 #include "platform/AppError.h"
 #include "platform/AtomicReplace.h"
 #include "platform/FileDescriptor.h"
+#include "services/album/AlbumPaths.h"
 #include "services/picture/BitmapStream.h"
 #include "services/picture/JpegStream.h"
 #include "services/picture/PictureLoader.h"
@@ -201,7 +202,7 @@ QString thumbnailCacheFolder() {
 QString thumbnailFileNameIn(const QString& photoPath, const QString& appDir,
                             const QString& tempDir) {
     const QString cache = tempDir + QStringLiteral("mrl");
-    const QString photoFolder = appDir + QStringLiteral("pic/");
+    const QString photoFolder = AlbumPaths(appDir).photoFolderPrefix();
     // Only a path that really starts with the photo folder is cut by the folder's length, so
     // what is left always names a place below the cache folder.
     if (photoPath.startsWith(photoFolder) && photoPath.size() > photoFolder.size()) {
