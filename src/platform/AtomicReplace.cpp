@@ -18,6 +18,7 @@
 #include <QRandomGenerator>
 
 #include "platform/FileDescriptor.h"
+#include "platform/OpenFolder.h"
 #include "platform/ReadWriteAll.h"
 
 namespace mrl {
@@ -137,9 +138,11 @@ bool lacksUnnamedFiles(int error) {
 } // namespace
 
 void removeStaleTemporaries(int folder) {
-    DIR* listing = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor opened = openFolderIn(folder, ".");
+    DIR* listing = opened.isOpen() ? ::fdopendir(opened.get()) : nullptr;
     if (listing == nullptr)
         return;
+    opened.release(); // closedir closes it now
     while (const dirent* entry = ::readdir(listing)) {
         if (isStale(folder, entry->d_name))
             ::unlinkat(folder, entry->d_name, 0);
