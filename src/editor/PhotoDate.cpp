@@ -2,14 +2,11 @@
 // the file would, so a read-only photo keeps its time even for root.
 #include "editor/PhotoDate.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDateTime>
-#include <QFile>
 
 #include "platform/AppError.h"
+#include "platform/FileStatus.h"
+#include "platform/WriteAccess.h"
 #include "services/sysdocs/FileTimes.h"
 
 namespace mrl {
@@ -18,15 +15,10 @@ bool setPhotoDateTime(const QString& path, QDate date, QTime time) {
     const QDateTime local(date, time, Qt::LocalTime);
     if (!local.isValid() || !fitsDosDateTime(local))
         return false;
-    const QByteArray native = QFile::encodeName(path);
-    struct stat info {};
-    if (stat(native.constData(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0)
+    FileStatus status;
+    if (statusAt(path, status) != 0 || status.kind != FileKind::Regular ||
+        isReadOnlyByMode(status) || !opensForWriting(path))
         return false;
-    const int file = open(native.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-    if (file < 0)
-        return false;
-    close(file);
     try {
         setFileModificationTime(path, local);
     } catch (const AppError&) {

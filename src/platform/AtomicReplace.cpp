@@ -18,6 +18,8 @@
 #include <QRandomGenerator>
 
 #include "platform/FileDescriptor.h"
+#include "platform/OpenFolder.h"
+#include "platform/ReadWriteAll.h"
 
 namespace mrl {
 namespace {
@@ -57,20 +59,6 @@ bool isStale(int folder, const char* name) {
     return hasEnded(writer) || info.st_mtime < ::time(nullptr) - kAbandonedAfterSeconds;
 }
 
-int writeAll(int fd, const QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t put = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put < 0)
-            return errno;
-        if (put == 0)
-            return EIO;
-        done += put;
-    }
-    return 0;
-}
-
 // Gives the new file the old one's owner and mode: owner first, since a change of owner
 // clears the set-id bits. Only root may give a file away; anyone else keeps it as their own.
 void takeOwnerAndMode(int folder, const QByteArray& name, int fd) {
@@ -82,13 +70,13 @@ void takeOwnerAndMode(int folder, const QByteArray& name, int fd) {
     [[maybe_unused]] const int moded = ::fchmod(fd, old.st_mode & 07777);
 }
 
-int fillFile(int folder, const QByteArray& name, int fd, const QByteArray& bytes,
-             const AtomicReplaceOptions& options) {
+int fillFile(int folder, const QByteArray& name, const FileDescriptor& file,
+             const QByteArray& bytes, const AtomicReplaceOptions& options) {
     if (options.keepOwnerAndMode)
-        takeOwnerAndMode(folder, name, fd);
-    if (const int error = writeAll(fd, bytes))
+        takeOwnerAndMode(folder, name, file.get());
+    if (const int error = writeAll(file, bytes))
         return error;
-    if (options.syncToDisk && ::fsync(fd) != 0)
+    if (options.syncToDisk && ::fsync(file.get()) != 0)
         return errno;
     return 0;
 }
@@ -132,7 +120,7 @@ int replaceThroughNamed(int folder, const QByteArray& name, const QByteArray& by
                                  options.newFileMode));
     if (!file.isOpen())
         return errno;
-    int error = fillFile(folder, name, file.get(), bytes, options);
+    int error = fillFile(folder, name, file, bytes, options);
     if (error == 0 && !file.close())
         error = errno;
     if (error != 0) {
@@ -150,9 +138,11 @@ bool lacksUnnamedFiles(int error) {
 } // namespace
 
 void removeStaleTemporaries(int folder) {
-    DIR* listing = ::fdopendir(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor opened = openFolderIn(folder, ".");
+    DIR* listing = opened.isOpen() ? ::fdopendir(opened.get()) : nullptr;
     if (listing == nullptr)
         return;
+    opened.release(); // closedir closes it now
     while (const dirent* entry = ::readdir(listing)) {
         if (isStale(folder, entry->d_name))
             ::unlinkat(folder, entry->d_name, 0);
@@ -191,7 +181,7 @@ int replaceFileIn(int folder, const QByteArray& name, const QByteArray& bytes,
         FileDescriptor file(
             ::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, options.newFileMode));
         if (file.isOpen()) {
-            if (const int error = fillFile(folder, name, file.get(), bytes, options))
+            if (const int error = fillFile(folder, name, file, bytes, options))
                 return error;
             const int linked = replaceThroughUnnamed(folder, name, file);
             // Without /proc, only a privileged process can link a file that has no name.

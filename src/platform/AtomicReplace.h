@@ -2,8 +2,6 @@
 // the new one, never a cut one, and no temporary file is left behind.
 #pragma once
 
-#include <sys/types.h>
-
 #include <QByteArray>
 #include <QString>
 
@@ -11,7 +9,7 @@ namespace mrl {
 
 struct AtomicReplaceOptions {
     // Mode of a file that did not exist before, less the umask.
-    mode_t newFileMode = 0666;
+    unsigned newFileMode = 0666;
     // An existing file's owner and mode pass to its replacement (as far as we may set them).
     bool keepOwnerAndMode = false;
     // The data reaches the disk before the new file takes the name. Without it a power cut

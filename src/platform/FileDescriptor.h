@@ -1,8 +1,6 @@
 // An open file or folder of the operating system, closed when it goes out of scope.
 #pragma once
 
-#include <unistd.h>
-
 #include <utility>
 
 namespace mrl {
@@ -22,7 +20,9 @@ public:
     int get() const { return fd_; }
     bool isOpen() const { return fd_ >= 0; }
     // False when closing reports an error: a write may not have reached the file.
-    bool close() { return fd_ < 0 || ::close(std::exchange(fd_, -1)) == 0; }
+    bool close();
+    // Hands the descriptor over to whoever closes it from now on (a stdio stream, say).
+    int release() { return std::exchange(fd_, -1); }
 
 private:
     int fd_;

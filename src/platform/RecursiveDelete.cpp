@@ -10,22 +10,25 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <QFile>
+
+#include "platform/FileDescriptor.h"
+#include "platform/OpenFolder.h"
 
 namespace mrl {
 namespace {
 
 bool deleteEntry(int parentFd, const char* name);
 
-// Empties the folder open as `folderFd` (the descriptor is closed here).
-bool emptyFolder(int folderFd) {
-    DIR* folder = fdopendir(folderFd);
-    if (!folder) {
-        close(folderFd);
+// Empties the open folder `opened`.
+bool emptyFolder(FileDescriptor opened) {
+    DIR* folder = fdopendir(opened.get());
+    if (!folder)
         return false;
-    }
+    opened.release(); // closedir closes it now
     // Names are collected first: deleting while reading the folder may skip entries.
     std::vector<std::string> names;
     while (const dirent* entry = readdir(folder)) {
@@ -45,12 +48,12 @@ bool deleteEntry(int parentFd, const char* name) {
         return errno == ENOENT;
     if (!S_ISDIR(info.st_mode))
         return unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
-    const int folderFd = openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (folderFd < 0) {
+    FileDescriptor opened = openFolderIn(parentFd, name);
+    if (!opened.isOpen()) {
         // Replaced by a link or a file since we looked: remove that name only.
         return unlinkat(parentFd, name, 0) == 0 || errno == ENOENT;
     }
-    const bool emptied = emptyFolder(folderFd);
+    const bool emptied = emptyFolder(std::move(opened));
     return unlinkat(parentFd, name, AT_REMOVEDIR) == 0 && emptied;
 }
 

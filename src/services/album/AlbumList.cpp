@@ -2,8 +2,6 @@
 // program folder, ignoring letter case as the Windows discs the lists come from do.
 #include "services/album/AlbumList.h"
 
-#include <dirent.h>
-
 #include <optional>
 
 #include <QFile>
@@ -35,11 +33,11 @@ QString nameOf(const QString& path) {
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-// One folder as read once: each name with the type the listing reports (DT_REG, DT_DIR,
-// DT_LNK or DT_UNKNOWN), and the names grouped by their case-folded spelling.
+// One folder as read once: each name with the kind the listing reports (a regular file, a
+// folder, a link, or unknown), and the names grouped by their case-folded spelling.
 struct FolderListing {
     bool readable = false; // false: the folder could not be listed (missing, or no read right)
-    QHash<QString, unsigned char> types;
+    QHash<QString, mrl::FileKind> types;
     QHash<QString, QStringList> folded; // folded name -> names as spelled
 };
 
@@ -47,8 +45,8 @@ FolderListing listFolder(const QString& folder) {
     FolderListing listing;
     listing.readable =
         mrl::visitFolderEntries(folder.isEmpty() ? QStringLiteral(".") : folder,
-                                [&listing](const QString& name, unsigned char type, int) {
-                                    listing.types.insert(name, type);
+                                [&listing](const QString& name, mrl::FileKind kind, int) {
+                                    listing.types.insert(name, kind);
                                     listing.folded[name.toCaseFolded()].append(name);
                                 });
     return listing;
@@ -90,15 +88,15 @@ const FolderListing& CaseInsensitiveFinder::listingOf(const QString& folder) {
 bool CaseInsensitiveFinder::isFileEntry(const QString& folder, const QString& name) {
     const FolderListing& listing = listingOf(folder);
     const QString path = joinPath(folder, name);
-    unsigned char type = DT_UNKNOWN;
+    mrl::FileKind kind = mrl::FileKind::Unknown;
     if (listing.readable) {
         const auto found = listing.types.constFind(name);
         if (found == listing.types.constEnd())
             return false;
-        type = *found;
+        kind = *found;
     }
-    if (type == DT_REG || type == DT_DIR)
-        return type == DT_REG;
+    if (kind == mrl::FileKind::Regular || kind == mrl::FileKind::Folder)
+        return kind == mrl::FileKind::Regular;
     // A link, an unknown type, or a folder that may be entered but not listed: ask the disk,
     // once per path, following links as opening the photo will.
     const auto known = linkedFiles_.constFind(path);

@@ -2,27 +2,18 @@
 // it names, which is then replaced inside its own folder.
 #include "services/ini/AtomicFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <QFile>
 #include <QFileInfo>
 
 #include "platform/AppError.h"
 #include "platform/AtomicReplace.h"
+#include "platform/FileStatus.h"
+#include "platform/WriteAccess.h"
 
 namespace mrl {
 namespace {
 
-// Checked with the effective user, who does the writing, rather than the real one.
-bool mayWrite(const QString& path) {
-    return faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
-}
-
-// A file without any write bit is read-only even for root, who would otherwise replace it.
-bool isWritableFile(const QString& path, const struct stat& status) {
-    return S_ISREG(status.st_mode) && (status.st_mode & 0222) != 0 && mayWrite(path);
+bool isWritableFile(const QString& path, const FileStatus& status) {
+    return status.kind == FileKind::Regular && !isReadOnlyByMode(status) && mayWrite(path);
 }
 
 } // namespace
@@ -38,8 +29,8 @@ void replaceWith(const QString& path, const QByteArray& bytes,
     const QString target = followLinks(path);
     if (target.isEmpty())
         throw unableToWriteError(path);
-    struct stat status {};
-    const bool exists = stat(QFile::encodeName(target).constData(), &status) == 0;
+    FileStatus status;
+    const bool exists = statusAt(target, status) == 0;
     if (exists && !isWritableFile(target, status))
         throw unableToWriteError(path);
     if (!mayWrite(QFileInfo(target).absolutePath()))

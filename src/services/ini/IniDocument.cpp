@@ -4,17 +4,13 @@
 // and a large file costs little more memory than its own size.
 #include "services/ini/IniDocument.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <vector>
 
-#include <QFile>
-
 #include "platform/AppError.h"
+#include "platform/ReadWriteAll.h"
+#include "platform/RegularFile.h"
 #include "services/ini/AtomicFile.h"
 #include "services/ini/IniLines.h"
 
@@ -431,31 +427,23 @@ IniDocument IniDocument::empty(IniEncoding encoding) {
 }
 
 IniEncoding IniDocument::fileEncoding(const QString& path) {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return IniEncoding::Windows1251;
-    struct stat status {};
-    char head[3] = {};
-    ssize_t length = 0;
-    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode))
-        length = std::max<ssize_t>(0, ::read(fd, head, sizeof head));
-    ::close(fd);
-    return detectIniEncoding(QByteArrayView(head, length));
+    // Only the mark is read; anything but a regular file has none.
+    const OpenedFile opened = openRegularFile(path);
+    QByteArray head;
+    if (opened.error == 0)
+        readAll(opened.file, head, 3);
+    return detectIniEncoding(head);
 }
 
 IniDocument IniDocument::load(const QString& path) {
     IniDocument document;
     // A missing file, or a link to one, reads as an empty file.
-    struct stat status {};
-    const bool missing = stat(QFile::encodeName(path).constData(), &status) != 0 &&
-                         (errno == ENOENT || errno == ENOTDIR);
-    QFile file(path);
+    const OpenedFile opened = openRegularFile(path);
+    const bool missing = opened.error == ENOENT || opened.error == ENOTDIR;
     if (!missing) {
-        if (S_ISREG(status.st_mode) && file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            if (file.error() == QFileDevice::NoError)
-                document = fromBytes(bytes);
-        }
+        QByteArray bytes;
+        if (opened.error == 0 && readAll(opened.file, bytes) == 0)
+            document = fromBytes(bytes);
         // What cannot be read reads as an empty file too, but is never written over.
         if (!document.data_) {
             document.data_ = std::make_shared<Data>();

@@ -2,12 +2,10 @@
 // ".bmp" is refused rather than shown.
 #include "services/picture/BitmapStream.h"
 
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
 
 #include "platform/AppError.h"
+#include "platform/ReadWriteAll.h"
 #include "services/picture/BitmapDecoder.h"
 #include "services/picture/BitmapReduction.h"
 #include "services/picture/PictureFile.h"
@@ -21,25 +19,12 @@ namespace {
 class BitmapFile : public BitmapSource {
 public:
     explicit BitmapFile(const QString& path) : opened_(openPictureFile(path)) {}
-    ~BitmapFile() override { ::close(opened_.descriptor); }
     BitmapFile(const BitmapFile&) = delete;
     BitmapFile& operator=(const BitmapFile&) = delete;
 
     std::int64_t size() const override { return opened_.size; }
     bool read(std::int64_t offset, void* to, std::int64_t count) const override {
-        auto* bytes = static_cast<char*>(to);
-        while (count > 0) {
-            const ssize_t got = ::pread(opened_.descriptor, bytes, static_cast<size_t>(count),
-                                        static_cast<off_t>(offset));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0)
-                return false;
-            bytes += got;
-            offset += got;
-            count -= got;
-        }
-        return true;
+        return readAt(opened_.file, offset, to, count);
     }
 
 private:

@@ -1,8 +1,6 @@
 // JPEG decoding row by row, through the program's one libjpeg set-up (JpegDecompressor).
 #include "services/picture/JpegStream.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -154,12 +152,11 @@ struct OpenedJpeg {
 };
 
 OpenedJpeg openJpeg(const QString& path) {
-    const OpenedPictureFile opened = openPictureFile(path);
-    FileHandle file(fdopen(opened.descriptor, "rb"));
-    if (!file) {
-        ::close(opened.descriptor);
+    OpenedPictureFile opened = openPictureFile(path);
+    FileHandle file(fdopen(opened.file.get(), "rb"));
+    if (!file)
         throw AppError(QStringLiteral("Не удалось открыть файл %1.").arg(path));
-    }
+    opened.file.release(); // the stream closes it now
     return {std::move(file), static_cast<qint64>(opened.size)};
 }
 

@@ -1,22 +1,14 @@
 // Opening picture files and refusing oversized pictures.
 #include "services/picture/PictureFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-#include <QFile>
-
 #include "platform/AppError.h"
+#include "platform/RegularFile.h"
 
 namespace mrl {
 namespace {
-
-// Our own code beside the errno values: the path names a pipe, a device or a socket.
-constexpr int kNotARegularFile = -1;
 
 QString openFailureReason(int error) {
     switch (error) {
@@ -43,24 +35,10 @@ QString openFailureReason(int error) {
 } // namespace
 
 OpenedPictureFile openPictureFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    // Non-blocking, so that a named pipe called like a photo cannot hang the program.
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (descriptor < 0)
-        throwOpenFailure(path, errno);
-    // open() accepts a folder, a pipe or a device for reading; only regular files are pictures.
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0) {
-        const int error = errno;
-        ::close(descriptor);
-        throwOpenFailure(path, error);
-    }
-    if (!S_ISREG(info.st_mode)) {
-        ::close(descriptor);
-        throwOpenFailure(path, S_ISDIR(info.st_mode) ? EISDIR : kNotARegularFile);
-    }
-    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
-    return {descriptor, static_cast<std::int64_t>(info.st_size)};
+    OpenedFile opened = openRegularFile(path);
+    if (opened.error != 0)
+        throwOpenFailure(path, opened.error);
+    return {std::move(opened.file), opened.status.size};
 }
 
 void checkPictureSize(const QString& path, std::int64_t width, std::int64_t height,

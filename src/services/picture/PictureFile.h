@@ -6,16 +6,18 @@
 
 #include <QString>
 
+#include "platform/FileDescriptor.h"
+
 namespace mrl {
 
-// An open picture file: its descriptor (owned by whoever takes it) and its size in bytes.
+// An open picture file and its size in bytes.
 struct OpenedPictureFile {
-    int descriptor = -1;
+    FileDescriptor file;
     std::int64_t size = 0;
 };
 
-// Opens `path` for reading. Throws AppError naming the file when it is missing, unreadable
-// or a folder.
+// Opens `path` for reading. Throws AppError naming the file when it is missing, unreadable,
+// a folder, or a pipe, device or socket (which are never waited for).
 OpenedPictureFile openPictureFile(const QString& path);
 
 // Throws AppError naming the file and its size when width x height exceeds `limit` pixels

@@ -2,11 +2,6 @@
 // photo it was made from has changed.
 #include "services/picture/Thumbnail.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <optional>
 
 #include <QBuffer>
@@ -17,6 +12,9 @@
 #include "platform/AppError.h"
 #include "platform/AtomicReplace.h"
 #include "platform/FileDescriptor.h"
+#include "platform/OpenFolder.h"
+#include "platform/ReadWriteAll.h"
+#include "platform/RegularFile.h"
 #include "services/album/AlbumPaths.h"
 #include "services/picture/BitmapStream.h"
 #include "services/picture/JpegStream.h"
@@ -63,28 +61,8 @@ QImage whiteThumbnail() {
     return white;
 }
 
-using Descriptor = FileDescriptor;
-
-// Every step inside the cache refuses a symbolic link: the cache folder is reached by a path
-// the user chose, but nothing below it may lead elsewhere.
-constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
 // Far more than any 30 x 30 bitmap; a larger file is no thumbnail of ours.
 constexpr qint64 kMaxThumbnailFileBytes = 1 << 20;
-
-// The cache folder, created when missing; open only when it is a real folder of the current
-// user that no one else may enter. A folder that was ever open to others is not used even
-// when it is the user's own: others may have put links or files in it meanwhile. The checks
-// are made on the open folder, so replacing it after the checks changes nothing.
-Descriptor openCacheFolder(const QString& folder) {
-    const QByteArray native = QFile::encodeName(folder);
-    ::mkdir(native.constData(), 0700); // the outcome shows in the checks below
-    Descriptor root(::open(native.constData(), kFolderFlags));
-    struct stat info {};
-    if (!root.isOpen() || ::fstat(root.get(), &info) != 0 || info.st_uid != ::geteuid() ||
-        (info.st_mode & 0077) != 0)
-        return Descriptor();
-    return root;
-}
 
 bool isPlainName(const QString& name) {
     return name != QLatin1String(".") && name != QLatin1String("..");
@@ -102,47 +80,32 @@ QStringList partsBelowCache(const ThumbnailPlace& place) {
 }
 
 // The folder that holds a thumbnail, entered one part at a time from the open cache folder;
-// missing folders are made (mode 0700) when `create` is set.
-Descriptor openThumbnailFolder(const Descriptor& cache, const QStringList& parts, bool create) {
-    Descriptor folder(::openat(cache.get(), ".", kFolderFlags)); // the walk's own descriptor
-    for (qsizetype i = 0; i + 1 < parts.size() && folder.isOpen(); ++i) {
-        const QByteArray name = QFile::encodeName(parts[i]);
-        if (create)
-            ::mkdirat(folder.get(), name.constData(), 0700); // an existing one is fine
-        folder = Descriptor(::openat(folder.get(), name.constData(), kFolderFlags));
-    }
+// missing folders are made (mode 0700) when `create` is set. Every step inside the cache
+// refuses a symbolic link: the cache folder is reached by a path the user chose, but nothing
+// below it may lead elsewhere.
+FileDescriptor openThumbnailFolder(const FileDescriptor& cache, const QStringList& parts,
+                                   bool create) {
+    FileDescriptor folder = openFolderIn(cache.get(), "."); // the walk's own descriptor
+    const MissingFolder missing = create ? MissingFolder::Create : MissingFolder::Fail;
+    for (qsizetype i = 0; i + 1 < parts.size() && folder.isOpen(); ++i)
+        folder = openFolderIn(folder.get(), QFile::encodeName(parts[i]), missing);
     return folder;
 }
 
-bool readAll(int fd, QByteArray& bytes) {
-    for (qsizetype done = 0; done < bytes.size();) {
-        const ssize_t got = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return false;
-        done += got;
-    }
-    return true;
-}
-
 // The bytes of a regular file of `folder`, not through a link; empty when there is none.
-QByteArray readFileIn(const Descriptor& folder, const QByteArray& name) {
-    // Non-blocking, so that a pipe in the file's place cannot hold the program up.
-    Descriptor file(
-        ::openat(folder.get(), name.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (!file.isOpen() || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode) ||
-        info.st_size > kMaxThumbnailFileBytes)
+QByteArray readFileIn(const FileDescriptor& folder, const QByteArray& name) {
+    // Never waited for, so that a pipe in the file's place cannot hold the program up.
+    const OpenedFile opened = openRegularFileIn(folder.get(), name, LastLink::Keep);
+    if (opened.error != 0 || opened.status.size > kMaxThumbnailFileBytes)
         return {};
-    QByteArray bytes(qsizetype(info.st_size), Qt::Uninitialized);
-    return readAll(file.get(), bytes) ? bytes : QByteArray();
+    QByteArray bytes(qsizetype(opened.status.size), Qt::Uninitialized);
+    return readExactly(opened.file, bytes) ? bytes : QByteArray();
 }
 
 // Writes file `name` of `folder` in one atomic replace: a reader never meets half a thumbnail,
 // and a link in the name's place is replaced rather than written through. There is no sync to
 // disk: a file that a crash leaves short is recognised when read and made again.
-bool writeFileIn(const Descriptor& folder, const QByteArray& name, const QByteArray& bytes) {
+bool writeFileIn(const FileDescriptor& folder, const QByteArray& name, const QByteArray& bytes) {
     AtomicReplaceOptions options;
     options.newFileMode = 0600;
     options.syncToDisk = false;
@@ -157,9 +120,9 @@ QImage decodeThumbnail(const QByteArray& bytes) {
 
 // The stored thumbnail when it still shows the photo: made from it (or from a photo sharing
 // its file) as the photo is now. While the photo is missing, any complete file is used.
-QImage readThumbnailFile(const Descriptor& cache, const QStringList& parts,
+QImage readThumbnailFile(const FileDescriptor& cache, const QStringList& parts,
                          const QString& photoPath) {
-    const Descriptor folder = openThumbnailFolder(cache, parts, false);
+    const FileDescriptor folder = openThumbnailFolder(cache, parts, false);
     if (parts.isEmpty() || !folder.isOpen())
         return QImage();
     const QByteArray bytes = readFileIn(folder, QFile::encodeName(parts.last()));
@@ -169,15 +132,15 @@ QImage readThumbnailFile(const Descriptor& cache, const QStringList& parts,
     return QImage();
 }
 
-bool storeThumbnailFile(const Descriptor& cache, const QStringList& parts, const QImage& picture,
-                        const PhotoStamp& stamp) {
+bool storeThumbnailFile(const FileDescriptor& cache, const QStringList& parts,
+                        const QImage& picture, const PhotoStamp& stamp) {
     if (parts.isEmpty())
         return false;
     QByteArray bytes;
     QBuffer buffer(&bytes);
     if (!buffer.open(QIODevice::WriteOnly) || !picture.save(&buffer, "BMP"))
         return false;
-    const Descriptor folder = openThumbnailFolder(cache, parts, true);
+    const FileDescriptor folder = openThumbnailFolder(cache, parts, true);
     return folder.isOpen() &&
            writeFileIn(folder, QFile::encodeName(parts.last()), withStamp(bytes, stamp));
 }
@@ -218,7 +181,7 @@ QString ThumbnailFileName(const QString& photoPath) {
 }
 
 bool prepareThumbnailCacheFolder(const QString& folder) {
-    return openCacheFolder(folder).isOpen();
+    return openPrivateFolder(folder).isOpen();
 }
 
 QImage makeThumbnail(const QString& photoPath) {
@@ -235,7 +198,7 @@ ThumbnailPlace thumbnailPlace(const QString& photoPath) {
 }
 
 QImage readStoredThumbnail(const QString& photoPath, const ThumbnailPlace& place) {
-    const Descriptor cache = openCacheFolder(place.cacheFolder);
+    const FileDescriptor cache = openPrivateFolder(place.cacheFolder);
     return cache.isOpen() ? readThumbnailFile(cache, partsBelowCache(place), photoPath) : QImage();
 }
 
@@ -246,7 +209,7 @@ Thumbnail obtainThumbnail(const QString& photoPath) {
 Thumbnail obtainThumbnailAt(const QString& photoPath, const ThumbnailPlace& place) {
     // Opened afresh for every photo: a cache folder deleted meanwhile is made again, private,
     // rather than written through a folder that no longer has a name.
-    const Descriptor cache = openCacheFolder(place.cacheFolder);
+    const FileDescriptor cache = openPrivateFolder(place.cacheFolder);
     const QStringList parts = partsBelowCache(place);
     if (cache.isOpen()) {
         const QImage stored = readThumbnailFile(cache, parts, photoPath);

@@ -2,10 +2,10 @@
 // numbers (name length, size, seconds, nanoseconds) and a fixed mark that ends the file.
 #include "services/picture/ThumbnailStamp.h"
 
-#include <sys/stat.h>
-
 #include <QFile>
 #include <QtEndian>
+
+#include "platform/FileStatus.h"
 
 namespace mrl {
 namespace {
@@ -36,11 +36,11 @@ PhotoStamp stampOfPhoto(const QString& photoPath) {
     const QByteArray native = QFile::encodeName(photoPath);
     PhotoStamp stamp;
     stamp.name = native.mid(native.lastIndexOf('/') + 1);
-    struct stat info {};
-    if (::stat(native.constData(), &info) == 0 && S_ISREG(info.st_mode)) {
-        stamp.size = info.st_size;
-        stamp.seconds = info.st_mtim.tv_sec;
-        stamp.nanoseconds = info.st_mtim.tv_nsec;
+    FileStatus status;
+    if (statusAt(photoPath, status) == 0 && status.kind == FileKind::Regular) {
+        stamp.size = status.size;
+        stamp.seconds = status.modifiedSeconds;
+        stamp.nanoseconds = status.modifiedNanoseconds;
     }
     return stamp;
 }

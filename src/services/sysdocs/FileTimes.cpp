@@ -1,15 +1,11 @@
 #include "services/sysdocs/FileTimes.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 
-#include <QFile>
-
 #include "platform/AppError.h"
+#include "platform/ModificationTime.h"
+#include "platform/RegularFile.h"
 #include "services/sysdocs/SysDocs.h"
 
 namespace mrl {
@@ -21,22 +17,6 @@ constexpr int kLastYear = 2107;
 AppError dateEncodeError() {
     return AppError(QStringLiteral("Invalid argument to date encode"));
 }
-
-// Closes the descriptor on every way out.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    ~FileDescriptor() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 } // namespace
 
@@ -72,12 +52,9 @@ QDateTime unpackDosDateTime(DosDateTime packed) {
 
 void setFileModificationTime(const QString& path, const QDateTime& localTime) {
     const QDateTime stored = unpackDosDateTime(packDosDateTime(localTime));
-    struct timespec times[2]{};
-    times[0].tv_nsec = UTIME_OMIT; // the access time stays
-    times[1].tv_sec = static_cast<time_t>(stored.toSecsSinceEpoch());
-    if (utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) != 0) {
+    if (const int error = setModificationTime(path, stored.toSecsSinceEpoch()); error != 0) {
         throw AppError(QStringLiteral("Unable to set the date of %1: %2")
-                           .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+                           .arg(path, QString::fromLocal8Bit(std::strerror(error))));
     }
 }
 
@@ -89,13 +66,11 @@ QDateTime GetFileDateTime(const QString& path) {
     // The file is opened for reading like any reader of it would; a file that cannot be
     // opened has no time to show. Non-blocking, so a pipe that carries a photo name
     // cannot stall the window.
-    const mrl::FileDescriptor file(
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-    struct stat info {};
-    if (file.get() < 0 || fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode))
+    const mrl::OpenedFile opened = mrl::openForReading(path);
+    if (opened.error != 0 || opened.status.kind == mrl::FileKind::Folder)
         throw mrl::dateEncodeError();
     const QDateTime local =
-        QDateTime::fromSecsSinceEpoch(static_cast<qint64>(info.st_mtim.tv_sec), Qt::LocalTime);
+        QDateTime::fromSecsSinceEpoch(opened.status.modifiedSeconds, Qt::LocalTime);
     return mrl::unpackDosDateTime(mrl::packDosDateTime(local));
 }
 

@@ -1,16 +1,13 @@
 // The photo search: a folder tree walked depth first, files taken pattern by pattern.
 #include "services/sysdocs/SysDocs.h"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <vector>
 
 #include <QCoreApplication>
 #include <QFile>
 
+#include "platform/FileStatus.h"
 #include "platform/FolderEntries.h"
 #include "services/album/NaturalOrder.h"
 #include "services/album/WildcardMask.h"
@@ -31,15 +28,19 @@ void handlePendingEvents() {
         QCoreApplication::processEvents();
 }
 
-void classify(int folderFd, unsigned char type, FolderEntry& entry) {
-    struct stat info {};
+void classify(int folderFd, mrl::FileKind kind, FolderEntry& entry) {
     const QByteArray name = QFile::encodeName(entry.name);
-    if (type == DT_UNKNOWN && fstatat(folderFd, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-        type = S_ISLNK(info.st_mode) ? DT_LNK : (S_ISDIR(info.st_mode) ? DT_DIR : DT_REG);
-    entry.isRealFolder = type == DT_DIR;
+    mrl::FileStatus status;
+    if (kind == mrl::FileKind::Unknown &&
+        mrl::statusIn(folderFd, name, status, mrl::LastLink::Keep) == 0) {
+        kind = status.kind == mrl::FileKind::Link || status.kind == mrl::FileKind::Folder
+                   ? status.kind
+                   : mrl::FileKind::Regular;
+    }
+    entry.isRealFolder = kind == mrl::FileKind::Folder;
     entry.isFolder = entry.isRealFolder;
-    if (type == DT_LNK && fstatat(folderFd, name.constData(), &info, 0) == 0)
-        entry.isFolder = S_ISDIR(info.st_mode);
+    if (kind == mrl::FileKind::Link && mrl::statusIn(folderFd, name, status) == 0)
+        entry.isFolder = status.kind == mrl::FileKind::Folder;
 }
 
 // The folder's entries without "." and "..", in natural name order; empty when the folder
@@ -47,10 +48,10 @@ void classify(int folderFd, unsigned char type, FolderEntry& entry) {
 std::vector<FolderEntry> listFolder(const QString& folder) {
     std::vector<FolderEntry> entries;
     mrl::visitFolderEntries(folder,
-                            [&entries](const QString& name, unsigned char type, int folderFd) {
+                            [&entries](const QString& name, mrl::FileKind kind, int folderFd) {
                                 FolderEntry entry;
                                 entry.name = name;
-                                classify(folderFd, type, entry);
+                                classify(folderFd, kind, entry);
                                 entries.push_back(std::move(entry));
                             });
     std::sort(entries.begin(), entries.end(), [](const FolderEntry& a, const FolderEntry& b) {

@@ -4,14 +4,13 @@
 
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <QFile>
 
 #include "platform/AppError.h"
+#include "platform/FileStatus.h"
 #include "platform/ProgramFile.h"
+#include "platform/WriteAccess.h"
 #include "services/ini/FontCodec.h"
 #include "services/ini/IniDocument.h"
 #include "services/ini/SettingsSnapshot.h"
@@ -63,20 +62,11 @@ void WriteListValue(const QString& file, const QString& section, const QString& 
 }
 
 void CreateEmptyFile(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
-    // A file without any write bit is read-only for root as well, as it is for everyone.
-    struct stat status {};
-    int error = 0;
-    if (stat(name.constData(), &status) == 0 && S_ISREG(status.st_mode) &&
-        (status.st_mode & 0222) == 0) {
-        error = EACCES;
-    } else if (const int fd =
-                   open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-               fd < 0) {
-        error = errno;
-    } else if (close(fd) != 0) {
-        error = errno;
-    }
+    // A file without any write bit stays as it is, also when root runs the program.
+    mrl::FileStatus status;
+    const bool readOnly = mrl::statusAt(path, status) == 0 &&
+                          status.kind == mrl::FileKind::Regular && mrl::isReadOnlyByMode(status);
+    const int error = readOnly ? EACCES : mrl::truncateOrCreate(path);
     if (error != 0)
         throw mrl::AppError(QStringLiteral("Не удалось создать пустой файл %1: %2.")
                                 .arg(path, QString::fromLocal8Bit(std::strerror(error))));
