@@ -16,6 +16,7 @@
 #include "platform/DiscFileSystem.h"
 #include "services/album/AlbumList.h"
 #include "services/album/AlbumSize.h"
+#include "services/page/PagePrefetcher.h"
 #include "services/page/SkinFiles.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/Messages.h"
@@ -37,6 +38,7 @@ void TfrmMRL::FormCreate() {
     lblSizes->clear();
     imgPic->clear();
     shownPhotos_ = {};
+    prefetcher_->clear(); // pages of the album as it was
 
     const QString appDir = SysDocs::AppDir();
     if (LaunchedFromCd()) {
