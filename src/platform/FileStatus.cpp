@@ -27,6 +27,8 @@ FileStatus statusFrom(const struct stat& info) {
     status.size = info.st_size;
     status.modifiedSeconds = info.st_mtim.tv_sec;
     status.modifiedNanoseconds = info.st_mtim.tv_nsec;
+    status.changedSeconds = info.st_ctim.tv_sec;
+    status.changedNanoseconds = info.st_ctim.tv_nsec;
     status.device = info.st_dev;
     status.inode = info.st_ino;
     status.owner = info.st_uid;

@@ -24,6 +24,8 @@ struct FileStatus {
     std::int64_t size = 0;
     std::int64_t modifiedSeconds = 0; // since the epoch
     std::int64_t modifiedNanoseconds = 0;
+    std::int64_t changedSeconds = 0; // status change: also moves on rename, chmod and utime
+    std::int64_t changedNanoseconds = 0;
     std::uint64_t device = 0; // device and inode together tell one file from every other
     std::uint64_t inode = 0;
     std::uint32_t owner = 0;

@@ -11,6 +11,8 @@
 
 #include "forms/ToolbarIcons.h"
 #include "services/page/PageComposer.h"
+#include "services/page/PageInputCache.h"
+#include "services/page/PagePrefetcher.h"
 #include "ui/HandlerGuard.h"
 #include "viewer/WallpaperMenu.h"
 #include "ui/Messages.h"
@@ -18,11 +20,16 @@
 namespace {
 constexpr int kSeparatorWidth = 8;
 constexpr int kSlideIntervalMs = 5000;
+// How long a page must stay on screen before its neighbours are prepared: key presses in a
+// quick row leave the background alone.
+constexpr int kPrefetchDelayMs = 300;
 constexpr int kCtrl = 0x4000; // a short-cut value with Ctrl held
 } // namespace
 
 TfrmMRL::TfrmMRL(QWidget* parent)
-    : QWidget(parent), composer_(std::make_unique<mrl::PageComposer>()) {
+    : QWidget(parent), pageInputs_(std::make_shared<mrl::PageInputCache>()),
+      composer_(std::make_unique<mrl::PageComposer>(pageInputs_)),
+      prefetcher_(std::make_unique<mrl::PagePrefetcher>(pageInputs_)) {
     setObjectName(QStringLiteral("frmMRL"));
     setWindowTitle(mrl::ui::kApplicationTitle);
     createControls();
@@ -62,6 +69,10 @@ void TfrmMRL::createControls() {
     tmrSlide = new QTimer(this);
     tmrSlide->setObjectName(QStringLiteral("tmrSlide"));
     tmrSlide->setInterval(kSlideIntervalMs);
+
+    prefetchDelay_ = new QTimer(this);
+    prefetchDelay_->setSingleShot(true);
+    prefetchDelay_->setInterval(kPrefetchDelayMs);
 }
 
 void TfrmMRL::addSeparator() {
@@ -170,6 +181,8 @@ void TfrmMRL::connectHandlers() {
     on(tbnClose, &TfrmMRL::tbnCloseClick);
     on(mnnExit, &TfrmMRL::tbnCloseClick);
     connect(tmrSlide, &QTimer::timeout, this, guarded(this, [this] { tmrSlideTimer(); }));
+    connect(prefetchDelay_, &QTimer::timeout, this,
+            guarded(this, [this] { preparePagesAround(); }));
     connect(imgPic, &PagePicture::doubleClicked, this, guarded(this, [this] { imgPicDblClick(); }));
     connect(imgPic, &PagePicture::mouseReleased, this,
             [this](Qt::MouseButton button, QPoint position) {

@@ -23,7 +23,10 @@ class TfrmOptions;
 class TfrmAbout;
 namespace mrl {
 class PageComposer;
-}
+class PageInputCache;
+class PagePrefetcher;
+struct PageRequest;
+} // namespace mrl
 
 class TfrmMRL : public QWidget {
     Q_OBJECT
@@ -58,6 +61,8 @@ public:
     // True once start-up has asked the program to end (missing skin, empty album).
     bool quitRequested() const { return quitRequested_; }
     bool stayOnTop() const { return stayOnTop_; }
+    // True when no page is waiting to be prepared in the background or being prepared.
+    bool pagesPrepared() const;
     // The photo the wallpaper popup was last opened for.
     const QString& wallpaperPhotoPath() const { return wallpaperPhotoPath_; }
 
@@ -119,6 +124,11 @@ private:
     void requestQuit();
     int lastPagePosition() const;
     void showPageAfterTurn();
+    mrl::PageRequest pageRequest(const QString& leftPath, const QString& rightPath,
+                                 int position) const;
+    // Once the user has looked at a page for a moment, the pages a turn may go to next are
+    // composed in the background.
+    void preparePagesAround();
     // The page's photo under a point of the page picture, unless it is a placeholder.
     std::optional<QString> photoOfHalfAt(QPoint position) const;
     // Shows the page's left (0) or right (1) photo full-screen, when the page has one.
@@ -133,7 +143,10 @@ private:
     bool stayOnTop_ = false;
     bool quitRequested_ = false;
     QString wallpaperPhotoPath_; // the photo the wallpaper popup was opened for
+    std::shared_ptr<mrl::PageInputCache> pageInputs_; // skin, settings and list between pages
     std::unique_ptr<mrl::PageComposer> composer_;
+    std::unique_ptr<mrl::PagePrefetcher> prefetcher_;
+    QTimer* prefetchDelay_ = nullptr;                        // restarted by every page shown
     std::unique_ptr<QFutureWatcher<qint64>> albumSizeCount_; // the count of the latest start-up
     TfrmFullScr* frmFullScr_ = nullptr;
     TfrmOptions* frmOptions_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QToolBar>
 
 #include "services/page/PageComposer.h"
+#include "services/page/PagePrefetcher.h"
 #include "services/page/SkinFiles.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/BusyCursor.h"
@@ -19,22 +20,57 @@ QSize TfrmMRL::pageSize() const {
     return {screenSize.width(), screenSize.height() - tbrTools->sizeHint().height()};
 }
 
+mrl::PageRequest TfrmMRL::pageRequest(const QString& leftPath, const QString& rightPath,
+                                      int position) const {
+    mrl::PageRequest request;
+    request.appDir = SysDocs::AppDir();
+    request.settingsFile = SysDocs::SettingsFilePath();
+    request.size = pageSize();
+    request.leftPath = leftPath;
+    request.rightPath = rightPath;
+    request.currentPage = position;
+    return request;
+}
+
 void TfrmMRL::ComposePage(const QString& leftPath, const QString& rightPath) {
     const QString appDir = SysDocs::AppDir();
     if (!mrl::skinIsComplete(appDir))
         return; // no page without the whole skin, and no message either
     mrl::ui::BusyCursor busy;
-    mrl::PageRequest request;
-    request.appDir = appDir;
-    request.settingsFile = SysDocs::SettingsFilePath();
-    request.size = pageSize();
-    request.leftPath = leftPath;
-    request.rightPath = rightPath;
-    request.currentPage = CurrentPage;
-    if (composer_->compose(request)) {
+    prefetchDelay_->start();
+    const mrl::PageRequest request = pageRequest(leftPath, rightPath, CurrentPage);
+    // A page prepared from the same files is the page composing would give.
+    const std::optional<QImage> prepared = prefetcher_->take(request);
+    prefetcher_->clear(); // the neighbours of the page before
+    if (prepared) {
+        imgPic->setPage(*prepared);
+        shownPhotos_ = {leftPath, rightPath};
+    } else if (composer_->compose(request)) {
         imgPic->setPage(composer_->page());
         shownPhotos_ = {leftPath, rightPath};
     }
+}
+
+void TfrmMRL::preparePagesAround() {
+    if (photoPaths_.isEmpty() || quitRequested_)
+        return;
+    const auto pageAt = [this](int position) {
+        const QString right =
+            position + 1 < photoPaths_.size() ? photoPaths_.value(position + 1) : QString();
+        return pageRequest(photoPaths_.value(position), right, position);
+    };
+    std::vector<mrl::PageRequest> pages;
+    if (CurrentPage < lastPagePosition())
+        pages.push_back(pageAt(CurrentPage + 2));
+    else if (tmrSlide->isActive())
+        pages.push_back(pageAt(0)); // where the show goes after the last page
+    if (CurrentPage > 0)
+        pages.push_back(pageAt(CurrentPage - 2));
+    prefetcher_->prepare(pages);
+}
+
+bool TfrmMRL::pagesPrepared() const {
+    return !prefetchDelay_->isActive() && prefetcher_->idle();
 }
 
 void TfrmMRL::ShowCurrentPage() {

@@ -17,6 +17,7 @@
 #include "services/album/AlbumList.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/AlbumSize.h"
+#include "services/page/PagePrefetcher.h"
 #include "services/page/SkinFiles.h"
 #include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
@@ -35,6 +36,7 @@ void TfrmMRL::FormCreate() {
     lblSizes->clear();
     imgPic->clear();
     shownPhotos_ = {};
+    prefetcher_->clear(); // pages of the album as it was
 
     const mrl::AlbumPaths album(SysDocs::AppDir());
     if (LaunchedFromCd()) {

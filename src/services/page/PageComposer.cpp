@@ -4,9 +4,8 @@
 #include "services/page/PageComposer.h"
 
 #include <array>
+#include <future>
 #include <utility>
-#include <exception>
-#include <thread>
 
 #include <QPainter>
 
@@ -21,6 +20,7 @@
 #include "services/page/PhotoSide.h"
 #include "services/picture/PictureLoader.h"
 #include "services/ini/SettingsSnapshot.h"
+#include "services/page/PageInputCache.h"
 #include "services/page/SkinFiles.h"
 #include "services/settings/Settings.h"
 
@@ -52,39 +52,16 @@ void checkLayoutFitsPage(const PageLayout& layout, QSize page, const QString& se
                                 QString::number(box.height())));
 }
 
-// One side's photo, read on the calling thread or another one; errors are kept for the
-// moment the side is drawn, so they surface in drawing order.
-struct SideJob {
-    QString path;
-    QImage* box = nullptr;
-    QSize boxSize;
+// One side's photo fitted into its box, read on the calling thread or another one.
+struct SideResult {
     bool drawn = false;
     QSize fitted;
-    std::exception_ptr error;
-
-    void run() {
-        try {
-            PhotoSide side(*box, boxSize);
-            streamPicture(path, side);
-            drawn = side.drawn();
-            fitted = side.fitted();
-        } catch (...) {
-            error = std::current_exception();
-        }
-    }
 };
 
-void drawCorners(QImage& page, const QString& appDir, QPoint anchor, QSize fitted, int overhang,
-                 std::array<QImage, 4>& pieces) {
-    std::array<QSize, 4> sizes;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        readBitmapInto(appDir + kSkinCorners[i], pieces[i]);
-        sizes[i] = pieces[i].size();
-    }
-    const auto positions = cornerPiecePositions(anchor, fitted, overhang, sizes);
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (!pieces[i].isNull())
-            drawKeyed(page, pieces[i], positions[i], bottomLeftColor(pieces[i]));
+SideResult readSide(const QString& path, QImage& box, QSize boxSize) {
+    PhotoSide side(box, boxSize);
+    streamPicture(path, side);
+    return {side.drawn(), side.fitted()};
 }
 
 void drawCentredText(QPainter& painter, int pageWidth, int side, int y, const QString& text,
@@ -96,20 +73,23 @@ void drawCentredText(QPainter& painter, int pageWidth, int side, int y, const QS
 
 } // namespace
 
-// Working bitmaps kept between pages; their contents are read from disk again each time.
+// Working bitmaps kept between pages; the photos are read into them from disk each time.
 struct PageComposer::Buffers {
     std::array<QImage, 2> boxes; // the two sides' photo boxes
-    QImage background;
-    std::array<QImage, 4> corners;
 };
 
-PageComposer::PageComposer() : buffers_(std::make_unique<Buffers>()) {}
+PageComposer::PageComposer(std::shared_ptr<PageInputCache> inputs)
+    : buffers_(std::make_unique<Buffers>()),
+      inputs_(inputs ? std::move(inputs) : std::make_shared<PageInputCache>()) {}
 PageComposer::~PageComposer() = default;
+
+QImage PageComposer::takePage(QImage buffer) {
+    return std::exchange(page_, std::move(buffer));
+}
 
 void PageComposer::drawBackground(const QString& appDir) {
     page_.fill(Qt::white);
-    QImage& background = buffers_->background;
-    readBitmapInto(appDir + kSkinBackground, background);
+    const QImage background = inputs_->skinPiece(appDir + kSkinBackground);
     if (background.isNull())
         return;
     const QRgb key = bottomLeftColor(background);
@@ -119,20 +99,33 @@ void PageComposer::drawBackground(const QString& appDir) {
     stretchKeyed(page_, background, QRect(half, 0, width - half, page_.height()), true, key);
 }
 
+void PageComposer::drawCorners(const QString& appDir, QPoint anchor, QSize fitted, int overhang) {
+    std::array<QImage, 4> pieces;
+    std::array<QSize, 4> sizes;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i] = inputs_->skinPiece(appDir + kSkinCorners[i]);
+        sizes[i] = pieces[i].size();
+    }
+    const auto positions = cornerPiecePositions(anchor, fitted, overhang, sizes);
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (!pieces[i].isNull())
+            drawKeyed(page_, pieces[i], positions[i], bottomLeftColor(pieces[i]));
+}
+
 void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layout,
                              const StoredFont& storedFont, const std::array<bool, 2>& drawn) {
     QPainter painter(&page_);
     painter.setFont(toQFont(storedFont));
     painter.setPen(NewGraph::ResolveColor(storedFont.color));
-    const SettingsSnapshot albumList(AlbumPaths(request.appDir).listFile());
+    const auto albumList = inputs_->iniFile(AlbumPaths(request.appDir).listFile());
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
     const int width = page_.width();
     for (int i = 0; i < 2; ++i) {
         if (paths[i].isEmpty())
             continue;
         QString caption;
-        if (albumList.readText(QString::number(request.currentPage + i), QStringLiteral("Text"),
-                               caption))
+        if (albumList->readText(QString::number(request.currentPage + i), QStringLiteral("Text"),
+                                caption))
             drawCentredText(painter, width, i, page_.height() - layout.text, caption, false);
         if (drawn[i]) {
             const QString date = SysDocs::FormatFileDateTime(
@@ -146,51 +139,42 @@ void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layou
 bool PageComposer::compose(const PageRequest& request) {
     if (!skinIsComplete(request.appDir))
         return false;
-    const SettingsSnapshot settings(request.settingsFile);
-    const PageLayout layout = Settings::pageLayout(settings);
+    const auto settings = inputs_->iniFile(request.settingsFile);
+    const PageLayout layout = Settings::pageLayout(*settings);
     checkLayoutFitsPage(layout, request.size, request.settingsFile);
-    const StoredFont storedFont = Settings::captionFont(settings);
+    const StoredFont storedFont = Settings::captionFont(*settings);
     if (page_.size() != request.size || page_.format() != QImage::Format_RGB32)
         page_ = QImage(request.size, QImage::Format_RGB32);
     const QSize boxSize = photoBoxSize(request.size, layout);
 
-    // One photo is read on another thread while this one draws the background and reads the
-    // other photo; failures are raised afterwards in drawing order.
-    std::array<SideJob, 2> sides;
+    // The right photo (or the only one) is read on another thread while this one draws the
+    // background and then reads the left photo. get() raises a side's failure in drawing
+    // order; a future of std::async waits for its thread when dropped, so an early failure
+    // never leaves the worker writing into a box.
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
-    for (int i = 0; i < 2; ++i)
-        sides[i] = SideJob{paths[i], &buffers_->boxes[i], boxSize, false, {}, nullptr};
     const auto wanted = [&](int i) { return !paths[i].isEmpty() && !boxSize.isEmpty(); };
-    const int onWorker = wanted(1) ? 1 : (wanted(0) ? 0 : -1);
-    std::thread worker;
-    if (onWorker >= 0)
-        worker = std::thread([&sides, onWorker] { sides[onWorker].run(); });
-    std::exception_ptr backgroundError;
-    try {
-        drawBackground(request.appDir);
-    } catch (...) {
-        backgroundError = std::current_exception();
+    std::array<QImage, 2>& boxes = buffers_->boxes;
+    std::array<std::future<SideResult>, 2> sides;
+    for (int i : {1, 0}) {
+        const bool onWorker = i == 1 || !wanted(1);
+        if (wanted(i))
+            sides[i] = std::async(onWorker ? std::launch::async : std::launch::deferred, readSide,
+                                  paths[i], std::ref(boxes[i]), boxSize);
     }
-    if (onWorker == 1 && wanted(0))
-        sides[0].run();
-    if (worker.joinable())
-        worker.join();
-    if (backgroundError)
-        std::rethrow_exception(backgroundError);
+    drawBackground(request.appDir);
 
     std::array<bool, 2> drawn = {false, false};
     for (int i = 0; i < 2; ++i) {
         if (!wanted(i))
             continue;
-        if (sides[i].error)
-            std::rethrow_exception(sides[i].error);
-        if (!sides[i].drawn)
+        const SideResult side = sides[i].get();
+        if (!side.drawn)
             continue;
         drawn[i] = true;
         const QPoint origin = photoBoxOrigin(request.size, layout, i);
-        drawKeyed(page_, buffers_->boxes[i], origin, kFuchsia);
-        drawCorners(page_, request.appDir, cornerAnchor(origin, boxSize, sides[i].fitted),
-                    sides[i].fitted, layout.overhang, buffers_->corners);
+        drawKeyed(page_, boxes[i], origin, kFuchsia);
+        drawCorners(request.appDir, cornerAnchor(origin, boxSize, side.fitted), side.fitted,
+                    layout.overhang);
     }
     drawTexts(request, layout, storedFont, drawn);
     return true;

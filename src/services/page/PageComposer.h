@@ -24,11 +24,17 @@ struct PageRequest {
     QString rightPath;
     int currentPage = 0;                // photo-list position of the left photo: picks the captions
     QLocale locale = QLocale::system(); // month names of the date lines
+
+    bool operator==(const PageRequest&) const = default;
 };
+
+class PageInputCache;
 
 class PageComposer {
 public:
-    PageComposer();
+    // Composers that share `inputs` share the skin, settings and album list read for earlier
+    // pages; by default a composer keeps its own.
+    explicit PageComposer(std::shared_ptr<PageInputCache> inputs = nullptr);
     ~PageComposer();
     PageComposer(const PageComposer&) = delete;
     PageComposer& operator=(const PageComposer&) = delete;
@@ -38,14 +44,19 @@ public:
     // page() is then unspecified, so the caller keeps showing its own copy of the last page.
     bool compose(const PageRequest& request);
     const QImage& page() const { return page_; }
+    // Hands the page over; the next composition draws into `buffer` when it has the page's
+    // size, so that pages can change hands without fresh memory.
+    QImage takePage(QImage buffer = QImage());
 
 private:
     struct Buffers;
     void drawBackground(const QString& appDir);
+    void drawCorners(const QString& appDir, QPoint anchor, QSize fitted, int overhang);
     void drawTexts(const PageRequest& request, const PageLayout& layout,
                    const StoredFont& storedFont, const std::array<bool, 2>& drawn);
     QImage page_; // kept between pages: fresh memory is expensive to touch
     std::unique_ptr<Buffers> buffers_;
+    std::shared_ptr<PageInputCache> inputs_;
 };
 
 } // namespace mrl
