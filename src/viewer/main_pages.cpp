@@ -31,6 +31,7 @@ void TfrmMRL::ComposePage(const QString& leftPath, const QString& rightPath) {
     request.leftPath = leftPath;
     request.rightPath = rightPath;
     request.currentPage = CurrentPage;
+    request.devicePixelRatio = imgPic->devicePixelRatioF();
     if (composer_->compose(request)) {
         imgPic->setPage(composer_->page());
         shownPhotos_ = {leftPath, rightPath};

@@ -78,13 +78,14 @@ struct SideJob {
     QString path;
     QImage* box = nullptr;
     QSize boxSize;
+    double ratio = 1.0;
     bool drawn = false;
     QSize fitted;
     std::exception_ptr error;
 
     void run() {
         try {
-            PhotoSide side(*box, boxSize);
+            PhotoSide side(*box, boxSize, ratio);
             streamPicture(path, side);
             drawn = side.drawn();
             fitted = side.fitted();
@@ -95,16 +96,19 @@ struct SideJob {
 };
 
 void drawCorners(QImage& page, const QString& appDir, QPoint anchor, QSize fitted, int overhang,
-                 std::array<QImage, 4>& pieces) {
+                 double ratio, std::array<QImage, 4>& pieces) {
     std::array<QSize, 4> sizes;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
         readBitmapInto(appDir + kSkinCorners[i], pieces[i]);
         sizes[i] = pieces[i].size();
     }
     const auto positions = cornerPiecePositions(anchor, fitted, overhang, sizes);
+    // A piece is as many logical pixels as its bitmap has pixels, so above ratio 1 it is
+    // enlarged without smoothing, as the background is.
     for (std::size_t i = 0; i < pieces.size(); ++i)
         if (!pieces[i].isNull())
-            drawKeyed(page, pieces[i], positions[i], bottomLeftColor(pieces[i]));
+            stretchKeyed(page, pieces[i], toDevice(QRect(positions[i], sizes[i]), ratio), false,
+                         bottomLeftColor(pieces[i]));
 }
 
 void drawCentredText(QPainter& painter, int pageWidth, int side, int y, const QString& text,
@@ -126,17 +130,17 @@ struct PageComposer::Buffers {
 PageComposer::PageComposer() : buffers_(std::make_unique<Buffers>()) {}
 PageComposer::~PageComposer() = default;
 
-void PageComposer::drawBackground(const QString& appDir) {
+void PageComposer::drawBackground(const QString& appDir, QSize logical, double ratio) {
     page_.fill(Qt::white);
     QImage& background = buffers_->background;
     readBitmapInto(appDir + kSkinBackground, background);
     if (background.isNull())
         return;
     const QRgb key = bottomLeftColor(background);
-    const int width = page_.width();
-    const int half = width / 2;
+    const int half = toDevice(logical.width() / 2, ratio);
     stretchKeyed(page_, background, QRect(0, 0, half, page_.height()), false, key);
-    stretchKeyed(page_, background, QRect(half, 0, width - half, page_.height()), true, key);
+    stretchKeyed(page_, background, QRect(half, 0, page_.width() - half, page_.height()), true,
+                 key);
 }
 
 void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layout,
@@ -146,14 +150,15 @@ void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layou
     painter.setPen(NewGraph::ResolveColor(storedFont.color));
     const SettingsSnapshot albumList(request.appDir + QStringLiteral("mrl.lst"));
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
-    const int width = page_.width();
+    // The painter works in logical pixels; the page's ratio makes it draw in device pixels.
+    const int width = request.size.width();
     for (int i = 0; i < 2; ++i) {
         if (paths[i].isEmpty())
             continue;
         QString caption;
         if (albumList.readText(QString::number(request.currentPage + i), QStringLiteral("Text"),
                                caption))
-            drawCentredText(painter, width, i, page_.height() - layout.text, caption, false);
+            drawCentredText(painter, width, i, request.size.height() - layout.text, caption, false);
         if (drawn[i]) {
             const QString date = SysDocs::FormatFileDateTime(
                 paths[i], QStringLiteral("d MMMM yyyy"), QStringLiteral("  "),
@@ -171,8 +176,11 @@ bool PageComposer::compose(const PageRequest& request) {
     checkLayoutFitsPage(layout, request.size, request.settingsFile);
     StoredFont storedFont;
     settings.readFont(QStringLiteral("Pic"), QStringLiteral("Font"), storedFont);
-    if (page_.size() != request.size || page_.format() != QImage::Format_RGB32)
-        page_ = QImage(request.size, QImage::Format_RGB32);
+    const double ratio = request.devicePixelRatio > 0 ? request.devicePixelRatio : 1.0;
+    const QSize deviceSize = toDevice(QRect(QPoint(0, 0), request.size), ratio).size();
+    if (page_.size() != deviceSize || page_.format() != QImage::Format_RGB32)
+        page_ = QImage(deviceSize, QImage::Format_RGB32);
+    page_.setDevicePixelRatio(ratio);
     const QSize boxSize = photoBoxSize(request.size, layout);
 
     // One photo is read on another thread while this one draws the background and reads the
@@ -180,7 +188,7 @@ bool PageComposer::compose(const PageRequest& request) {
     std::array<SideJob, 2> sides;
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
     for (int i = 0; i < 2; ++i)
-        sides[i] = SideJob{paths[i], &buffers_->boxes[i], boxSize, false, {}, nullptr};
+        sides[i] = SideJob{paths[i], &buffers_->boxes[i], boxSize, ratio, false, {}, nullptr};
     const auto wanted = [&](int i) { return !paths[i].isEmpty() && !boxSize.isEmpty(); };
     const int onWorker = wanted(1) ? 1 : (wanted(0) ? 0 : -1);
     std::thread worker;
@@ -188,7 +196,7 @@ bool PageComposer::compose(const PageRequest& request) {
         worker = std::thread([&sides, onWorker] { sides[onWorker].run(); });
     std::exception_ptr backgroundError;
     try {
-        drawBackground(request.appDir);
+        drawBackground(request.appDir, request.size, ratio);
     } catch (...) {
         backgroundError = std::current_exception();
     }
@@ -209,9 +217,9 @@ bool PageComposer::compose(const PageRequest& request) {
             continue;
         drawn[i] = true;
         const QPoint origin = photoBoxOrigin(request.size, layout, i);
-        drawKeyed(page_, buffers_->boxes[i], origin, kFuchsia);
+        drawKeyed(page_, buffers_->boxes[i], toDevice(origin, ratio), kFuchsia);
         drawCorners(page_, request.appDir, cornerAnchor(origin, boxSize, sides[i].fitted),
-                    sides[i].fitted, layout.overhang, buffers_->corners);
+                    sides[i].fitted, layout.overhang, ratio, buffers_->corners);
     }
     drawTexts(request, layout, storedFont, drawn);
     return true;

@@ -22,11 +22,13 @@ std::vector<int> uprightSources(int first, int count, int placedStart, int fitte
 
 } // namespace
 
-PhotoSide::PhotoSide(QImage& box, QSize boxSize) : box_(box), boxSize_(boxSize) {}
+PhotoSide::PhotoSide(QImage& box, QSize boxSize, double ratio)
+    : box_(box), boxSize_(boxSize), ratio_(ratio) {}
 
 bool PhotoSide::begin(QSize size) {
-    if (box_.size() != boxSize_ || box_.format() != QImage::Format_RGB32)
-        box_ = QImage(boxSize_, QImage::Format_RGB32);
+    const QSize deviceBox = toDevice(QRect(QPoint(0, 0), boxSize_), ratio_).size();
+    if (box_.size() != deviceBox || box_.format() != QImage::Format_RGB32)
+        box_ = QImage(deviceBox, QImage::Format_RGB32);
     // QImage gives a null image rather than throwing when memory runs out.
     if (box_.isNull())
         throw std::bad_alloc();
@@ -37,15 +39,16 @@ bool PhotoSide::begin(QSize size) {
     // The page's rules apply to the photo as it stands upright.
     const QSize upright = uprightSize(size, orientation_);
     fitted_ = fittedPhotoSize(upright, boxSize_);
-    const QRect placed = photoRectInBox(fitted_, boxSize_);
-    const QRect covered = placed.intersected(QRect(QPoint(0, 0), boxSize_));
+    // The rules place the photo in logical pixels; it is sampled in device pixels.
+    const QRect placed = toDevice(photoRectInBox(fitted_, boxSize_), ratio_);
+    const QRect covered = placed.intersected(box_.rect());
     if (covered.isEmpty())
         return false; // nothing of it lands in the box
     placement_ = UprightRows(size, orientation_, covered.topLeft(),
                              uprightSources(covered.left(), covered.width(), placed.left(),
-                                            fitted_.width(), upright.width()),
+                                            placed.width(), upright.width()),
                              uprightSources(covered.top(), covered.height(), placed.top(),
-                                            fitted_.height(), upright.height()));
+                                            placed.height(), upright.height()));
     return true;
 }
 

@@ -12,8 +12,9 @@ namespace mrl {
 
 class PhotoSide : public PictureRowSink {
 public:
-    // `box` is reused between pages; it is made the box's size.
-    PhotoSide(QImage& box, QSize boxSize);
+    // `box` is reused between pages; it is made the box's size in device pixels, `boxSize`
+    // being logical and `ratio` device pixels per logical one.
+    PhotoSide(QImage& box, QSize boxSize, double ratio = 1.0);
 
     void setOrientation(Orientation orientation) override { orientation_ = orientation; }
     bool begin(QSize size) override;
@@ -22,12 +23,13 @@ public:
 
     // Whether the photo is drawn at all: photos narrower or lower than 2 pixels are not.
     bool drawn() const { return drawn_; }
-    // The photo's drawn size, upright.
+    // The photo's drawn size, upright, in logical pixels.
     QSize fitted() const { return fitted_; }
 
 private:
     QImage& box_;
     QSize boxSize_;
+    double ratio_;
     Orientation orientation_ = Orientation::Upright;
     bool drawn_ = false;
     QSize fitted_;
