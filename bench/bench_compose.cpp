@@ -29,8 +29,7 @@ const QString& albumWithSkin() {
     return path;
 }
 
-mrl::PageRequest pairRequest() {
-    const QStringList& photos = mrl::bench::largePhotoPair();
+mrl::PageRequest pairRequest(const QStringList& photos = mrl::bench::largePhotoPair()) {
     mrl::PageRequest request;
     request.appDir = albumWithSkin();
     request.settingsFile = request.appDir + QStringLiteral("mrl.ini");
@@ -57,6 +56,15 @@ void compose_pair_24mp(benchmark::State& state) {
         benchmark::DoNotOptimize(composer.compose(request));
 }
 
+// The same pair stored sideways with an EXIF orientation: turning it must cost nothing.
+void compose_pair_24mp_oriented(benchmark::State& state) {
+    const mrl::PageRequest request = pairRequest(mrl::bench::orientedPhotoPair());
+    mrl::PageComposer composer;
+    composer.compose(request);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composer.compose(request));
+}
+
 void compose_peak_rss_24mp(benchmark::State& state) {
     const mrl::PageRequest request = pairRequest();
     long peakKb = 0;
@@ -74,4 +82,5 @@ void compose_peak_rss_24mp(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(compose_pair_24mp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(compose_pair_24mp_oriented)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(compose_peak_rss_24mp)->Iterations(1);

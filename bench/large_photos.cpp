@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include "demo_photos.h"
@@ -26,10 +27,49 @@ struct LargePhotos {
     }
 };
 
+// An APP1 marker with a minimal EXIF block: a big-endian TIFF header and one directory
+// holding only the Orientation.
+QByteArray orientationMarker(int orientation) {
+    QByteArray tiff("MM\0\x2A\0\0\0\x08", 8);
+    tiff += QByteArray("\0\x01\x01\x12\0\x03\0\0\0\x01", 10);
+    tiff += char(0);
+    tiff += char(orientation);
+    tiff += QByteArray(6, '\0'); // value padding, no next directory
+    const QByteArray payload = QByteArray("Exif\0\0", 6) + tiff;
+    const int length = static_cast<int>(payload.size()) + 2;
+    return QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + payload;
+}
+
+struct OrientedPhotos {
+    QTemporaryDir folder;
+    QStringList paths;
+
+    OrientedPhotos() {
+        const int orientations[2] = {6, 8};
+        for (int n = 0; n < 2; ++n) {
+            QFile plain(largePhotoPair().at(n));
+            if (!plain.open(QIODevice::ReadOnly))
+                throw std::runtime_error("cannot read a large photo");
+            const QByteArray bytes = plain.readAll();
+            paths.append(folder.filePath(QStringLiteral("oriented-%1.jpg").arg(n + 1)));
+            QFile oriented(paths.last());
+            if (!oriented.open(QIODevice::WriteOnly) ||
+                oriented.write(bytes.left(2) + orientationMarker(orientations[n]) + bytes.mid(2)) <
+                    0)
+                throw std::runtime_error("cannot write an oriented photo");
+        }
+    }
+};
+
 } // namespace
 
 const QStringList& largePhotoPair() {
     static const LargePhotos photos;
+    return photos.paths;
+}
+
+const QStringList& orientedPhotoPair() {
+    static const OrientedPhotos photos;
     return photos.paths;
 }
 

@@ -13,4 +13,9 @@ inline constexpr int kLargePhotoHeight = 4000;
 // std::runtime_error when they cannot be written.
 const QStringList& largePhotoPair();
 
+// The same two photos as a phone stores them when held upright: the same pixels with an EXIF
+// Orientation that turns them (6 for the first, 8 for the second), so upright they are
+// 4000 x 6000.
+const QStringList& orientedPhotoPair();
+
 } // namespace mrl::bench

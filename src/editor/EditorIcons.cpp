@@ -92,6 +92,17 @@ void drawCalendar(QPainter& p) {
             p.fillRect(QRectF(4 + column * 3, 8 + row * 3, 2, 2), kInk);
 }
 
+void drawCamera(QPainter& p) {
+    p.fillRect(QRectF(5, 3, 6, 3), kInk);
+    p.fillRect(QRectF(1, 5, 14, 9), kInk);
+    p.setBrush(Qt::white);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QPointF(8, 9.5), 3.5, 3.5);
+    p.setBrush(kArrow);
+    p.drawEllipse(QPointF(8, 9.5), 2, 2);
+    p.fillRect(QRectF(12, 6.5, 2, 1.5), QColor(190, 30, 30));
+}
+
 } // namespace
 
 QIcon toolIcon(int index) {
@@ -104,6 +115,10 @@ QIcon toolIcon(int index) {
 
 QIcon dateButtonIcon() {
     return drawn(drawCalendar);
+}
+
+QIcon cameraDatesIcon() {
+    return drawn(drawCamera);
 }
 
 } // namespace mrl::editor

@@ -10,5 +10,7 @@ namespace mrl::editor {
 QIcon toolIcon(int index);
 // The date button: a small calendar page.
 QIcon dateButtonIcon();
+// The camera-dates button: a small camera.
+QIcon cameraDatesIcon();
 
 } // namespace mrl::editor

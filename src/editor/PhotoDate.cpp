@@ -1,4 +1,4 @@
-// The date button's work: the file is opened for writing first, as a program that changes
+// The date buttons' work: the file is opened for writing first, as a program that changes
 // the file would, so a read-only photo keeps its time even for root.
 #include "editor/PhotoDate.h"
 
@@ -7,6 +7,7 @@
 #include "platform/AppError.h"
 #include "platform/FileStatus.h"
 #include "platform/WriteAccess.h"
+#include "services/picture/CameraDate.h"
 #include "services/sysdocs/FileTimes.h"
 
 namespace mrl {
@@ -25,6 +26,20 @@ bool setPhotoDateTime(const QString& path, QDate date, QTime time) {
         return false;
     }
     return true;
+}
+
+CameraDatesOutcome takeCameraDates(const QStringList& paths) {
+    CameraDatesOutcome outcome;
+    for (const QString& path : paths) {
+        const std::optional<QDateTime> taken = cameraDateOf(path);
+        if (!taken)
+            ++outcome.withoutDate;
+        else if (setPhotoDateTime(path, taken->date(), taken->time()))
+            ++outcome.set;
+        else
+            ++outcome.notSet;
+    }
+    return outcome;
 }
 
 } // namespace mrl

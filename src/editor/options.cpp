@@ -183,6 +183,11 @@ void TfrmOptions::createTextPanel() {
     sbnSetDT->setIcon(mrl::editor::dateButtonIcon());
     sbnSetDT->setIconSize(QSize(16, 16));
     sbnSetDT->setStatusTip(QStringLiteral("Запомнить дату и время для фотки"));
+    sbnCameraDates = placed(new QToolButton(pnlText), 232, 166, 23, 22);
+    sbnCameraDates->setAutoRaise(true);
+    sbnCameraDates->setIcon(mrl::editor::cameraDatesIcon());
+    sbnCameraDates->setIconSize(QSize(16, 16));
+    sbnCameraDates->setStatusTip(QStringLiteral("Взять даты и время всех фоток из фотоаппарата"));
     chxStayOnTop =
         placed(new QCheckBox(QStringLiteral("Поверх всех окон"), pnlText), 8, 168, 137, 17);
     chxStayOnTop->setStatusTip(QStringLiteral("Запускаться поверх всех окон"));
@@ -267,6 +272,8 @@ void TfrmOptions::connectHandlers() {
     connect(chxStayOnTop, &QCheckBox::clicked, this,
             guarded(this, [this] { chxStayOnTopClick(); }));
     connect(sbnSetDT, &QToolButton::clicked, this, guarded(this, [this] { sbnSetDTClick(); }));
+    connect(sbnCameraDates, &QToolButton::clicked, this,
+            guarded(this, [this] { sbnCameraDatesClick(); }));
 }
 
 void TfrmOptions::FormCreate() {

@@ -71,6 +71,8 @@ public:
     void btnFontClick();
     void chxStayOnTopClick();
     void sbnSetDTClick();
+    // Every photo of the list takes the date and time its camera recorded, after a question.
+    void sbnCameraDatesClick();
     void tbnSaveClick();
     void tbnTopClick();
     void tbnUpClick();
@@ -103,6 +105,7 @@ public:
     QDateEdit* dtpDate = nullptr;
     QTimeEdit* dtpTime = nullptr;
     QToolButton* sbnSetDT = nullptr;
+    QToolButton* sbnCameraDates = nullptr;
     QCheckBox* chxStayOnTop = nullptr;
     QWidget* sbrStat = nullptr;
     QLabel* statusPanels[3] = {nullptr, nullptr, nullptr};

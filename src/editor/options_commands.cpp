@@ -36,6 +36,18 @@ mrl::StoredFont storedFontOf(const QFont& chosen, mrl::StoredFont font) {
     return font;
 }
 
+QString cameraDatesReport(const mrl::CameraDatesOutcome& outcome) {
+    QString text = QStringLiteral("Даты из фотоаппарата взяты для фоток: %1.").arg(outcome.set);
+    if (outcome.withoutDate > 0)
+        text +=
+            QStringLiteral("\nБез даты съёмки, оставлены как были: %1.").arg(outcome.withoutDate);
+    if (outcome.notSet > 0)
+        text += QStringLiteral("\nНе удалось изменить (файл только для чтения или дата "
+                               "раньше 1980 года): %1.")
+                    .arg(outcome.notSet);
+    return text;
+}
+
 } // namespace
 
 void TfrmOptions::showSampleFont() {
@@ -75,6 +87,35 @@ void TfrmOptions::sbnSetDTClick() {
     // Whatever the outcome, nothing is reported: a read-only photo simply keeps its time.
     mrl::setPhotoDateTime(mrl::ItemPath(items_->items().at(editedItem_.row())), dtpDate->date(),
                           dtpTime->time());
+}
+
+void TfrmOptions::sbnCameraDatesClick() {
+    const QStringList& items = items_->items();
+    if (items.isEmpty())
+        return;
+    mrl::ui::ConfirmationBox question(
+        this,
+        QStringLiteral("Взять даты и время всех фоток списка из фотоаппарата?\nДаты файлов, "
+                       "у которых они записаны, будут заменены."),
+        QMessageBox::Yes | QMessageBox::No);
+    if (question.exec() != QMessageBox::Yes)
+        return;
+    QStringList paths;
+    for (const QString& item : items)
+        paths.append(mrl::ItemPath(item));
+    mrl::CameraDatesOutcome outcome;
+    {
+        const mrl::ui::BusyCursor busy;
+        outcome = mrl::takeCameraDates(paths);
+    }
+    // The pickers show the selected photo's time as it now is on disk.
+    if (editedItem_.isValid()) {
+        const QDateTime taken =
+            SysDocs::GetFileDateTime(mrl::ItemPath(items_->items().at(editedItem_.row())));
+        dtpDate->setDate(taken.date());
+        dtpTime->setTime(taken.time());
+    }
+    mrl::ui::showPlainMessage(this, cameraDatesReport(outcome));
 }
 
 void TfrmOptions::tbnSaveClick() {

@@ -29,10 +29,14 @@ void FullPicture::paintEvent(QPaintEvent*) {
     const QRect target = photoRect();
     if (target.isEmpty())
         return;
-    // Scaling a large photo smoothly takes a moment: done once, not at every repaint.
-    if (scaled_.size() != target.size())
-        scaled_ =
-            photo_.image.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Scaling a large photo smoothly takes a moment: done once, not at every repaint. It is
+    // scaled to the screen's device pixels, so a HiDPI screen shows all of its detail.
+    const qreal ratio = devicePixelRatioF();
+    const QSize device = (QSizeF(target.size()) * ratio).toSize();
+    if (scaled_.size() != device) {
+        scaled_ = photo_.image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        scaled_.setDevicePixelRatio(ratio);
+    }
     painter.drawImage(target.topLeft(), scaled_);
 }
 

@@ -13,9 +13,10 @@ void PagePicture::clear() {
 }
 
 void PagePicture::setPage(const QImage& page) {
-    if (picture_.isNull()) {
+    if (picture_.isNull() || picture_.devicePixelRatio() != page.devicePixelRatio()) {
         // Made at the page's size: during start-up the control has not got its final size.
         picture_ = QImage(page.size(), QImage::Format_RGB32);
+        picture_.setDevicePixelRatio(page.devicePixelRatio());
         picture_.fill(Qt::white);
     }
     QPainter painter(&picture_);

@@ -1,4 +1,5 @@
-// The viewer's picture control: shows the composed page unscaled from its top-left corner.
+// The viewer's picture control: shows the composed page unscaled from its top-left corner, one
+// page pixel per device pixel of the screen.
 #pragma once
 
 #include <QImage>

@@ -29,6 +29,7 @@ mrl::PageRequest TfrmMRL::pageRequest(const QString& leftPath, const QString& ri
     request.leftPath = leftPath;
     request.rightPath = rightPath;
     request.currentPage = position;
+    request.devicePixelRatio = imgPic->devicePixelRatioF();
     return request;
 }
 

@@ -308,3 +308,79 @@ TEST_F(PageComposerTest, RefusedLayoutMessagesNameSectionKeyAndFile) {
 }
 
 } // namespace
+
+namespace {
+
+// Alternating black and white pixels: whatever is dropped or repeated in scaling shows.
+QImage checkerboard(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x)
+            image.setPixel(x, y, (x + y) % 2 == 0 ? 0xFF000000u : 0xFFFFFFFFu);
+    return image;
+}
+
+} // namespace
+
+TEST_F(PageComposerTest, AtRatioTwoThePageHasTwiceThePixelsAndThePhotoTwiceTheDetail) {
+    // Twice the 432 x 566 box: at ratio 1 it is halved, at ratio 2 shown pixel for pixel.
+    const QString fine = album.file("pic/fine.bmp");
+    save(checkerboard({864, 1132}), fine);
+    album.write("mrl.lst", "[0]\r\nText=caption\r\n");
+    mrl::PageRequest request;
+    request.appDir = album.path();
+    request.settingsFile = SysDocs::SettingsFilePath();
+    request.size = QSize(1024, 746);
+    request.leftPath = fine;
+    request.locale = QLocale(QLocale::Russian);
+    ASSERT_TRUE(composer.compose(request));
+    const QImage single = composer.page();
+    request.devicePixelRatio = 2;
+    ASSERT_TRUE(composer.compose(request));
+    const QImage& twice = composer.page();
+    ASSERT_EQ(twice.size(), QSize(2048, 1492));
+    EXPECT_EQ(twice.devicePixelRatio(), 2.0);
+    EXPECT_EQ(single.devicePixelRatio(), 1.0);
+
+    // The box at (40, 80), 432 x 566: one colour at ratio 1, the whole pattern at ratio 2.
+    const QRect box(40, 80, 432, 566);
+    int singleChanges = 0;
+    int twiceChanges = 0;
+    for (int y = box.top() + 100; y < box.top() + 110; ++y)
+        for (int x = box.left() + 100; x < box.left() + 140; ++x) {
+            singleChanges += single.pixel(x, y) != single.pixel(x + 1, y);
+            twiceChanges += twice.pixel(2 * x, 2 * y) != twice.pixel(2 * x + 1, 2 * y);
+        }
+    EXPECT_EQ(singleChanges, 0);
+    EXPECT_EQ(twiceChanges, 400);
+
+    // Away from the text, ratio 2 is ratio 1 with every pixel doubled where the photo is not
+    // finer: background, box edges and corner pieces in the same logical places.
+    for (int y = 0; y < 746; y += 3)
+        for (int x = 0; x < 1024; x += 3) {
+            if (y < 80 || y >= 646 || box.contains(x, y))
+                continue; // the texts and the photo itself
+            ASSERT_EQ(twice.pixel(2 * x, 2 * y), single.pixel(x, y)) << x << "," << y;
+            ASSERT_EQ(twice.pixel(2 * x + 1, 2 * y + 1), single.pixel(x, y)) << x << "," << y;
+        }
+    // Corner pieces 40 x 40 at (30, 70): 80 x 80 device pixels from (60, 140).
+    EXPECT_EQ(QColor(twice.pixel(60, 140)), kCornerColors[0]);
+    EXPECT_EQ(QColor(twice.pixel(139, 140)), kCornerColors[0]);
+
+    // The caption is drawn at the finer resolution: about twice as large in device pixels.
+    const auto inkOf = [](const QImage& page, QRect strip) {
+        QRect ink;
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+            for (int x = strip.left(); x <= strip.right(); ++x) {
+                const QColor c = page.pixelColor(x, y);
+                if (c != kPaper && c != QColor(Qt::white))
+                    ink |= QRect(x, y, 1, 1);
+            }
+        return ink;
+    };
+    const QRect singleInk = inkOf(single, QRect(0, 666, 512, 80));
+    const QRect twiceInk = inkOf(twice, QRect(0, 1332, 1024, 160));
+    ASSERT_FALSE(singleInk.isEmpty());
+    EXPECT_NEAR(twiceInk.width(), 2 * singleInk.width(), 4);
+    EXPECT_NEAR(twiceInk.height(), 2 * singleInk.height(), 4);
+}

@@ -16,13 +16,16 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimeEdit>
+#include <QToolButton>
 
 #include "editor/FittedPicture.h"
 #include "editor/options.h"
 #include "services/album/AlbumItems.h"
 #include "services/sysdocs/FileTimes.h"
 #include "services/page/NewGraph.h"
+#include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
+#include "support/ExifBlocks.h"
 #include "widget/ModalCatcher.h"
 
 using mrl::test::AlbumFolder;
@@ -396,3 +399,97 @@ TEST_F(Editor, PreviewOfAHugePhotoIsDecodedForTheScreenOnly) {
 }
 
 } // namespace
+
+// The camera-dates command on a table of photos: with a camera date (the original one
+// preferred), with only the file's DateTime, without any, with a damaged one, a bitmap and a
+// read-only photo.
+TEST_F(Editor, CameraDatesReplaceTheTimesOfEveryPhotoThatHasOneAfterAQuestion) {
+    const QImage small = mrl::test::quarters(16, 16);
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        QDateTime expected; // invalid: the time stays
+    };
+    mrl::test::ExifFields both;
+    both.dateTimeOriginal = "2010:06:15 14:37:59";
+    both.dateTime = "2019:01:01 00:00:00";
+    mrl::test::ExifFields onlyDateTime;
+    onlyDateTime.dateTime = "2012:02:29 23:59:58";
+    onlyDateTime.littleEndian = true;
+    mrl::test::ExifFields zeros;
+    zeros.dateTimeOriginal = "0000:00:00 00:00:00";
+    mrl::test::ExifFields impossible;
+    impossible.dateTimeOriginal = "2011:02:31 10:00:00";
+    mrl::test::ExifFields early;
+    early.dateTimeOriginal = "1975:05:05 10:00:00";
+    const Case cases[] = {
+        {"original", mrl::test::cameraJpeg(small, both),
+         QDateTime(QDate(2010, 6, 15), QTime(14, 37, 58))},
+        {"datetime", mrl::test::cameraJpeg(small, onlyDateTime),
+         QDateTime(QDate(2012, 2, 29), QTime(23, 59, 58))},
+        {"none", mrl::test::cameraJpeg(small, mrl::test::withOrientation(6)), {}},
+        {"no exif", mrl::test::cameraJpeg(small, {}).remove(2, 4 + 6 + 8 + 6), {}},
+        {"zeros", mrl::test::cameraJpeg(small, zeros), {}},
+        {"impossible", mrl::test::cameraJpeg(small, impossible), {}},
+        {"before 1980", mrl::test::cameraJpeg(small, early), {}},
+        {"damaged",
+         mrl::test::withApp1(mrl::test::cameraJpeg(small, {}).remove(2, 24),
+                             mrl::test::exifPayload(both).left(40)),
+         {}},
+    };
+    QString list;
+    QStringList paths;
+    for (std::size_t n = 0; n < std::size(cases); ++n) {
+        paths.append(album.write(QStringLiteral("pic/%1.jpg").arg(cases[n].name), cases[n].bytes));
+        list += QStringLiteral("[%1]\r\nPath=%2\r\n").arg(n).arg(paths.last());
+    }
+    const QString bitmap = album.writePicture("pic/bitmap.bmp", 8, 8);
+    list += QStringLiteral("[%1]\r\nPath=%2\r\n").arg(std::size(cases)).arg(bitmap);
+    album.write("mrl.lst", list.toUtf8());
+    const QDateTime untouched(QDate(2001, 1, 1), QTime(12, 0));
+    for (const QString& path : paths + QStringList{bitmap})
+        mrl::setFileModificationTime(path, untouched);
+
+    open();
+    ASSERT_EQ(editor.items().size(), int(std::size(cases)) + 1);
+    click(0);
+    {
+        ModalCatcher declines(QMessageBox::No);
+        editor.sbnCameraDates->click();
+        ASSERT_EQ(declines.texts.size(), 1);
+    }
+    EXPECT_EQ(SysDocs::GetFileDateTime(paths[0]), untouched) << "declined: nothing changes";
+
+    ModalCatcher catcher(QMessageBox::Yes);
+    editor.sbnCameraDates->click();
+    for (std::size_t n = 0; n < std::size(cases); ++n)
+        EXPECT_EQ(SysDocs::GetFileDateTime(paths[n]),
+                  cases[n].expected.isValid() ? cases[n].expected : untouched)
+            << cases[n].name;
+    EXPECT_EQ(SysDocs::GetFileDateTime(bitmap), untouched);
+    EXPECT_EQ(editor.dtpDate->date(), QDate(2010, 6, 15)) << "the pickers follow";
+    EXPECT_EQ(editor.dtpTime->time(), QTime(14, 37, 58));
+    ASSERT_EQ(catcher.texts.size(), 2);
+    EXPECT_EQ(catcher.titles[0], "Confirm");
+    EXPECT_EQ(catcher.titles[1], "Фотоальбом");
+    EXPECT_TRUE(catcher.texts[1].contains(": 2.")) << catcher.texts[1].toStdString();
+    EXPECT_TRUE(catcher.texts[1].contains("оставлены как были: 6."))
+        << catcher.texts[1].toStdString();
+    EXPECT_FALSE(editor.isModified());
+}
+
+TEST_F(Editor, CameraDatesLeaveAReadOnlyPhotoAndCountIt) {
+    mrl::test::ExifFields dated;
+    dated.dateTimeOriginal = "2010:06:15 14:37:59";
+    const QString photo =
+        album.write("pic/locked.jpg", mrl::test::cameraJpeg(mrl::test::quarters(16, 16), dated));
+    album.write("mrl.lst", QStringLiteral("[0]\r\nPath=%1\r\n").arg(photo).toUtf8());
+    const QDateTime before = SysDocs::GetFileDateTime(photo);
+    QFile::setPermissions(photo, QFileDevice::ReadOwner | QFileDevice::ReadOther);
+    open();
+    ModalCatcher catcher(QMessageBox::Yes);
+    editor.sbnCameraDates->click();
+    EXPECT_EQ(SysDocs::GetFileDateTime(photo), before);
+    ASSERT_EQ(catcher.texts.size(), 2);
+    EXPECT_TRUE(catcher.texts[1].contains("Не удалось изменить")) << catcher.texts[1].toStdString();
+}

@@ -58,8 +58,8 @@ struct SideResult {
     QSize fitted;
 };
 
-SideResult readSide(const QString& path, QImage& box, QSize boxSize) {
-    PhotoSide side(box, boxSize);
+SideResult readSide(const QString& path, QImage& box, QSize boxSize, double ratio) {
+    PhotoSide side(box, boxSize, ratio);
     streamPicture(path, side);
     return {side.drawn(), side.fitted()};
 }
@@ -87,19 +87,20 @@ QImage PageComposer::takePage(QImage buffer) {
     return std::exchange(page_, std::move(buffer));
 }
 
-void PageComposer::drawBackground(const QString& appDir) {
+void PageComposer::drawBackground(const QString& appDir, QSize logical, double ratio) {
     page_.fill(Qt::white);
     const QImage background = inputs_->skinPiece(appDir + kSkinBackground);
     if (background.isNull())
         return;
     const QRgb key = bottomLeftColor(background);
-    const int width = page_.width();
-    const int half = width / 2;
+    const int half = toDevice(logical.width() / 2, ratio);
     stretchKeyed(page_, background, QRect(0, 0, half, page_.height()), false, key);
-    stretchKeyed(page_, background, QRect(half, 0, width - half, page_.height()), true, key);
+    stretchKeyed(page_, background, QRect(half, 0, page_.width() - half, page_.height()), true,
+                 key);
 }
 
-void PageComposer::drawCorners(const QString& appDir, QPoint anchor, QSize fitted, int overhang) {
+void PageComposer::drawCorners(const QString& appDir, QPoint anchor, QSize fitted, int overhang,
+                               double ratio) {
     std::array<QImage, 4> pieces;
     std::array<QSize, 4> sizes;
     for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -107,9 +108,12 @@ void PageComposer::drawCorners(const QString& appDir, QPoint anchor, QSize fitte
         sizes[i] = pieces[i].size();
     }
     const auto positions = cornerPiecePositions(anchor, fitted, overhang, sizes);
+    // A piece is as many logical pixels as its bitmap has pixels, so above ratio 1 it is
+    // enlarged without smoothing, as the background is.
     for (std::size_t i = 0; i < pieces.size(); ++i)
         if (!pieces[i].isNull())
-            drawKeyed(page_, pieces[i], positions[i], bottomLeftColor(pieces[i]));
+            stretchKeyed(page_, pieces[i], toDevice(QRect(positions[i], sizes[i]), ratio), false,
+                         bottomLeftColor(pieces[i]));
 }
 
 void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layout,
@@ -119,14 +123,15 @@ void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layou
     painter.setPen(NewGraph::ResolveColor(storedFont.color));
     const auto albumList = inputs_->iniFile(AlbumPaths(request.appDir).listFile());
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
-    const int width = page_.width();
+    // The painter works in logical pixels; the page's ratio makes it draw in device pixels.
+    const int width = request.size.width();
     for (int i = 0; i < 2; ++i) {
         if (paths[i].isEmpty())
             continue;
         QString caption;
         if (albumList->readText(QString::number(request.currentPage + i), QStringLiteral("Text"),
                                 caption))
-            drawCentredText(painter, width, i, page_.height() - layout.text, caption, false);
+            drawCentredText(painter, width, i, request.size.height() - layout.text, caption, false);
         if (drawn[i]) {
             const QString date = SysDocs::FormatFileDateTime(
                 paths[i], QStringLiteral("d MMMM yyyy"), QStringLiteral("  "),
@@ -143,8 +148,11 @@ bool PageComposer::compose(const PageRequest& request) {
     const PageLayout layout = Settings::pageLayout(*settings);
     checkLayoutFitsPage(layout, request.size, request.settingsFile);
     const StoredFont storedFont = Settings::captionFont(*settings);
-    if (page_.size() != request.size || page_.format() != QImage::Format_RGB32)
-        page_ = QImage(request.size, QImage::Format_RGB32);
+    const double ratio = request.devicePixelRatio > 0 ? request.devicePixelRatio : 1.0;
+    const QSize deviceSize = toDevice(QRect(QPoint(0, 0), request.size), ratio).size();
+    if (page_.size() != deviceSize || page_.format() != QImage::Format_RGB32)
+        page_ = QImage(deviceSize, QImage::Format_RGB32);
+    page_.setDevicePixelRatio(ratio);
     const QSize boxSize = photoBoxSize(request.size, layout);
 
     // The right photo (or the only one) is read on another thread while this one draws the
@@ -159,9 +167,9 @@ bool PageComposer::compose(const PageRequest& request) {
         const bool onWorker = i == 1 || !wanted(1);
         if (wanted(i))
             sides[i] = std::async(onWorker ? std::launch::async : std::launch::deferred, readSide,
-                                  paths[i], std::ref(boxes[i]), boxSize);
+                                  paths[i], std::ref(boxes[i]), boxSize, ratio);
     }
-    drawBackground(request.appDir);
+    drawBackground(request.appDir, request.size, ratio);
 
     std::array<bool, 2> drawn = {false, false};
     for (int i = 0; i < 2; ++i) {
@@ -172,9 +180,9 @@ bool PageComposer::compose(const PageRequest& request) {
             continue;
         drawn[i] = true;
         const QPoint origin = photoBoxOrigin(request.size, layout, i);
-        drawKeyed(page_, boxes[i], origin, kFuchsia);
+        drawKeyed(page_, boxes[i], toDevice(origin, ratio), kFuchsia);
         drawCorners(request.appDir, cornerAnchor(origin, boxSize, side.fitted), side.fitted,
-                    layout.overhang);
+                    layout.overhang, ratio);
     }
     drawTexts(request, layout, storedFont, drawn);
     return true;

@@ -24,6 +24,11 @@ struct PageRequest {
     QString rightPath;
     int currentPage = 0;                // photo-list position of the left photo: picks the captions
     QLocale locale = QLocale::system(); // month names of the date lines
+    // Device pixels per logical pixel of the screen that shows the page. The layout stays in
+    // logical pixels (`size` and the settings' distances); the page is drawn in device pixels,
+    // so on a HiDPI screen photos, corners and text are sharp. 1 draws exactly one pixel per
+    // logical pixel.
+    qreal devicePixelRatio = 1;
 
     bool operator==(const PageRequest&) const = default;
 };
@@ -39,7 +44,8 @@ public:
     PageComposer(const PageComposer&) = delete;
     PageComposer& operator=(const PageComposer&) = delete;
 
-    // Composes the page into page(). Returns false, drawing nothing, when a skin bitmap is
+    // Composes the page into page(), an image of `size` times the device pixel ratio that
+    // carries that ratio. Returns false, drawing nothing, when a skin bitmap is
     // missing. Throws AppError when a photo, a skin bitmap or a photo's date cannot be read;
     // page() is then unspecified, so the caller keeps showing its own copy of the last page.
     bool compose(const PageRequest& request);
@@ -50,8 +56,9 @@ public:
 
 private:
     struct Buffers;
-    void drawBackground(const QString& appDir);
-    void drawCorners(const QString& appDir, QPoint anchor, QSize fitted, int overhang);
+    void drawBackground(const QString& appDir, QSize logical, double ratio);
+    void drawCorners(const QString& appDir, QPoint anchor, QSize fitted, int overhang,
+                     double ratio);
     void drawTexts(const PageRequest& request, const PageLayout& layout,
                    const StoredFont& storedFont, const std::array<bool, 2>& drawn);
     QImage page_; // kept between pages: fresh memory is expensive to touch

@@ -55,6 +55,21 @@ std::array<QPoint, 4> cornerPiecePositions(QPoint anchor, QSize fitted, int over
             QPoint(right - pieceSizes[3].width(), bottom - pieceSizes[3].height())};
 }
 
+int toDevice(int logical, double ratio) {
+    return ratio == 1.0 ? logical : static_cast<int>(std::lround(logical * ratio));
+}
+
+QPoint toDevice(QPoint logical, double ratio) {
+    return {toDevice(logical.x(), ratio), toDevice(logical.y(), ratio)};
+}
+
+QRect toDevice(QRect logical, double ratio) {
+    const QPoint topLeft = toDevice(logical.topLeft(), ratio);
+    const QPoint end =
+        toDevice(logical.topLeft() + QPoint(logical.width(), logical.height()), ratio);
+    return {topLeft, QSize(end.x() - topLeft.x(), end.y() - topLeft.y())};
+}
+
 int centredTextX(int pageWidth, int side, int width) {
     const int centre = pageWidth / 4 + (side == 0 ? 0 : pageWidth / 2);
     return centre - width / 2;

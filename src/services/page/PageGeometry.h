@@ -45,6 +45,13 @@ std::array<QPoint, 4> cornerPiecePositions(QPoint anchor, QSize fitted, int over
 // x of a text of `width` centred on the left (side 0) or right (side 1) page half.
 int centredTextX(int pageWidth, int side, int width);
 
+// A logical distance or place in device pixels at `ratio` device pixels per logical pixel
+// (nearest, so ratio 1 changes nothing). Rectangles map their edges, so rectangles that meet
+// still meet.
+int toDevice(int logical, double ratio);
+QPoint toDevice(QPoint logical, double ratio);
+QRect toDevice(QRect logical, double ratio);
+
 // Nearest-neighbour mapping of a stretch: the source index that target index `target` of
 // `targetLength` takes from a source of `sourceLength` (centre sampling).
 inline int stretchSource(int target, int targetLength, int sourceLength) {

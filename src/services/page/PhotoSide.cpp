@@ -1,19 +1,34 @@
 #include "services/page/PhotoSide.h"
 
-#include <algorithm>
-#include <cstring>
 #include <new>
+#include <vector>
 
-#include "services/picture/KeyedDrawing.h"
 #include "services/page/PageGeometry.h"
+#include "services/picture/KeyedDrawing.h"
 
 namespace mrl {
+namespace {
 
-PhotoSide::PhotoSide(QImage& box, QSize boxSize) : box_(box), boxSize_(boxSize) {}
+// The upright index shown at each of `count` box places from `first`, for a photo placed
+// from `placedStart` with `fittedLength` box pixels showing `photoLength` photo pixels.
+std::vector<int> uprightSources(int first, int count, int placedStart, int fittedLength,
+                                int photoLength) {
+    std::vector<int> sources(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i)
+        sources[static_cast<std::size_t>(i)] =
+            stretchSource(first + i - placedStart, fittedLength, photoLength);
+    return sources;
+}
+
+} // namespace
+
+PhotoSide::PhotoSide(QImage& box, QSize boxSize, double ratio)
+    : box_(box), boxSize_(boxSize), ratio_(ratio) {}
 
 bool PhotoSide::begin(QSize size) {
-    if (box_.size() != boxSize_ || box_.format() != QImage::Format_RGB32)
-        box_ = QImage(boxSize_, QImage::Format_RGB32);
+    const QSize deviceBox = toDevice(QRect(QPoint(0, 0), boxSize_), ratio_).size();
+    if (box_.size() != deviceBox || box_.format() != QImage::Format_RGB32)
+        box_ = QImage(deviceBox, QImage::Format_RGB32);
     // QImage gives a null image rather than throwing when memory runs out.
     if (box_.isNull())
         throw std::bad_alloc();
@@ -21,48 +36,28 @@ bool PhotoSide::begin(QSize size) {
     if (size.width() < 2 || size.height() < 2)
         return false;
     drawn_ = true;
-    fitted_ = fittedPhotoSize(size, boxSize_);
-    const QRect placed = photoRectInBox(fitted_, boxSize_);
-    const QRect covered = placed.intersected(QRect(QPoint(0, 0), boxSize_));
+    // The page's rules apply to the photo as it stands upright.
+    const QSize upright = uprightSize(size, orientation_);
+    fitted_ = fittedPhotoSize(upright, boxSize_);
+    // The rules place the photo in logical pixels; it is sampled in device pixels.
+    const QRect placed = toDevice(photoRectInBox(fitted_, boxSize_), ratio_);
+    const QRect covered = placed.intersected(box_.rect());
     if (covered.isEmpty())
         return false; // nothing of it lands in the box
-    firstRow_ = covered.top();
-    rowSource_.resize(covered.height());
-    rowWanted_.assign(size.height(), false);
-    for (int i = 0; i < covered.height(); ++i) {
-        rowSource_[i] =
-            stretchSource(covered.top() + i - placed.top(), fitted_.height(), size.height());
-        rowWanted_[rowSource_[i]] = true;
-    }
-    firstColumn_ = covered.left();
-    columnSource_.resize(covered.width());
-    for (int i = 0; i < covered.width(); ++i)
-        columnSource_[i] =
-            stretchSource(covered.left() + i - placed.left(), fitted_.width(), size.width());
-    nextRow_ = 0;
+    placement_ = UprightRows(size, orientation_, covered.topLeft(),
+                             uprightSources(covered.left(), covered.width(), placed.left(),
+                                            placed.width(), upright.width()),
+                             uprightSources(covered.top(), covered.height(), placed.top(),
+                                            placed.height(), upright.height()));
     return true;
 }
 
 bool PhotoSide::wantsRow(int y) const {
-    return rowWanted_[y];
+    return placement_.wantsRow(y);
 }
 
 void PhotoSide::row(int y, const std::uint8_t* rgb) {
-    while (nextRow_ < rowSource_.size() && rowSource_[nextRow_] < y)
-        ++nextRow_;
-    if (nextRow_ >= rowSource_.size() || rowSource_[nextRow_] != y)
-        return;
-    const int first = firstRow_ + static_cast<int>(nextRow_);
-    auto* to = reinterpret_cast<QRgb*>(box_.scanLine(first)) + firstColumn_;
-    for (std::size_t i = 0; i < columnSource_.size(); ++i) {
-        const std::uint8_t* pixel = rgb + 3 * columnSource_[i];
-        to[i] = qRgb(pixel[0], pixel[1], pixel[2]);
-    }
-    // An enlarged photo repeats the row.
-    const std::size_t bytes = columnSource_.size() * sizeof(QRgb);
-    for (++nextRow_; nextRow_ < rowSource_.size() && rowSource_[nextRow_] == y; ++nextRow_)
-        std::memcpy(box_.scanLine(firstRow_ + static_cast<int>(nextRow_)) + firstColumn_ * 4, to,
-                    bytes);
+    placement_.deliver(y, rgb, box_);
 }
 
 } // namespace mrl

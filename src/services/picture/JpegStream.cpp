@@ -14,6 +14,7 @@
 #include <jpeglib.h>
 
 #include "platform/AppError.h"
+#include "services/picture/ExifOrientation.h"
 #include "services/picture/JpegDecompressor.h"
 #include "services/picture/PictureFile.h"
 #include "services/picture/PictureLoader.h"
@@ -54,6 +55,8 @@ public:
     // Switches to the smallest DCT scale whose output is at least `atLeast` (full size when
     // none is), keeping the present settings; returns the output size.
     QSize scaleTo(QSize atLeast);
+    // From the first APP1 marker that holds an EXIF block; valid after readHeader.
+    Orientation orientation() const { return orientation_; }
 
 private:
     template <typename Call> void guarded(Call&& call) {
@@ -76,11 +79,28 @@ private:
 
     JpegDecompressor decompressor_;
     bool cmyk_ = false;
+    Orientation orientation_ = Orientation::Upright;
 };
 
+// The EXIF block travels in an APP1 marker, which libjpeg keeps while it reads the header,
+// so the orientation costs no second read of the file.
+Orientation orientationOfMarkers(jpeg_saved_marker_ptr marker) {
+    for (; marker != nullptr; marker = marker->next) {
+        if (marker->marker != JPEG_APP0 + 1)
+            continue;
+        const Orientation found = exifOrientation(marker->data, marker->data_length);
+        if (found != Orientation::Upright)
+            return found;
+    }
+    return Orientation::Upright;
+}
+
 QSize JpegDecoder::readHeader() {
+    decompressor_.guarded(
+        [this] { jpeg_save_markers(&decompressor_.info(), JPEG_APP0 + 1, 0xFFFF); });
     decompressor_.readHeader();
     jpeg_decompress_struct& info = decompressor_.info();
+    orientation_ = orientationOfMarkers(info.marker_list);
     // Full size and the most accurate settings: the page shows the photo as it is.
     info.scale_num = 1;
     info.scale_denom = 1;
@@ -168,12 +188,13 @@ QImage decodeJpegScaled(const QString& path, QSize atLeast) {
         return QImage();
     JpegDecoder decoder(path, opened.file.get(), opened.size);
     decoder.readHeader();
+    const Orientation orientation = decoder.orientation();
     WholeImageSink sink;
-    if (!sink.begin(decoder.scaleDown(atLeast)))
+    if (!sink.begin(decoder.scaleDown(uprightSize(atLeast, orientation))))
         return QImage();
     decoder.start();
     decoder.deliverRows(sink);
-    return sink.take();
+    return uprightImage(sink.take(), orientation);
 }
 
 ShownPicture decodeJpegToShow(const QString& path, QSize area) {
@@ -182,17 +203,19 @@ ShownPicture decodeJpegToShow(const QString& path, QSize area) {
         return {};
     JpegDecoder decoder(path, opened.file.get(), opened.size);
     ShownPicture picture;
-    picture.fullSize = decoder.readHeader();
+    const QSize stored = decoder.readHeader();
+    const Orientation orientation = decoder.orientation();
+    picture.fullSize = uprightSize(stored, orientation);
     // The accurate settings stay: unlike a thumbnail, the picture is shown at about the size
     // it is decoded at.
     const QSize fitted =
         area.isValid() ? picture.fullSize.scaled(area, Qt::KeepAspectRatio) : picture.fullSize;
     WholeImageSink sink;
-    if (!sink.begin(decoder.scaleTo(fitted)))
+    if (!sink.begin(decoder.scaleTo(uprightSize(fitted, orientation))))
         return picture;
     decoder.start();
     decoder.deliverRows(sink);
-    picture.image = sink.take();
+    picture.image = uprightImage(sink.take(), orientation);
     return picture;
 }
 
@@ -204,7 +227,10 @@ void streamJpeg(const QString& path, PictureRowSink& sink) {
         return;
     }
     JpegDecoder decoder(path, file.get(), opened.size);
-    if (!sink.begin(decoder.readHeader()))
+    const QSize stored = decoder.readHeader();
+    if (decoder.orientation() != Orientation::Upright)
+        sink.setOrientation(decoder.orientation());
+    if (!sink.begin(stored))
         return;
     decoder.start();
     decoder.deliverRows(sink);

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include "services/picture/DecodeBudget.h"
+#include "services/picture/ExifOrientation.h"
 
 namespace mrl {
 
@@ -18,10 +19,14 @@ namespace mrl {
 // LowerCaseRu, is ".jpg" or ".jpeg".
 bool IsJpegFile(const QString& path);
 
-// Receives a picture row by row, top to bottom.
+// Receives a picture row by row, top to bottom, as the file stores it.
 class PictureRowSink {
 public:
     virtual ~PictureRowSink() = default;
+    // How the stored picture is turned to stand upright (a camera's EXIF Orientation); told
+    // before begin, and only for a picture that is not stored upright. Sizes and rows stay as
+    // stored: a sink that shows the picture turns it itself.
+    virtual void setOrientation(Orientation) {}
     // The picture's size, before any row. Returning false ends the reading without error
     // (the consumer needs no rows). A file of 0 bytes arrives as 0 x 0.
     virtual bool begin(QSize size) = 0;
@@ -42,14 +47,14 @@ public:
 // at once.
 void streamPicture(const QString& path, PictureRowSink& sink);
 
-// The whole picture in QImage::Format_RGB888 (a null image for a 0-byte file). Throws as
-// streamPicture does.
+// The whole picture upright in QImage::Format_RGB888 (a null image for a 0-byte file).
+// Throws as streamPicture does.
 QImage loadPicture(const QString& path);
 
 // A picture decoded for showing, perhaps smaller than the file holds.
 struct ShownPicture {
-    QImage image;         // QImage::Format_RGB888; null for a 0-byte file
-    QSize fullSize{0, 0}; // the picture's own size, as loadPicture would give it
+    QImage image;         // upright, QImage::Format_RGB888; null for a 0-byte file
+    QSize fullSize{0, 0}; // the picture's own size upright, as loadPicture would give it
 };
 
 // The picture at `path` for showing fitted into `area` with its proportions kept. A JPEG is

@@ -1,4 +1,5 @@
-// Collects every row of a streamed picture into one QImage::Format_RGB888 image.
+// Collects every row of a streamed picture into one QImage::Format_RGB888 image, turned
+// upright at the end.
 #pragma once
 
 #include <algorithm>
@@ -25,14 +26,16 @@ public:
         image_ = QImage(size, QImage::Format_RGB888);
         return !image_.isNull();
     }
+    void setOrientation(Orientation orientation) override { orientation_ = orientation; }
     bool wantsRow(int) const override { return true; }
     void row(int y, const std::uint8_t* rgb) override {
         std::copy_n(rgb, static_cast<size_t>(image_.width()) * 3, image_.scanLine(y));
     }
-    QImage take() { return std::move(image_); }
+    QImage take() { return uprightImage(std::move(image_), orientation_); }
 
 private:
     QSize only_;
+    Orientation orientation_ = Orientation::Upright;
     QImage image_;
 };
 

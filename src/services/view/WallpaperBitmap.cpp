@@ -5,13 +5,13 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include <QBuffer>
 
 #include "platform/AppError.h"
 #include "services/picture/PictureLoader.h"
+#include "services/picture/UprightRows.h"
 
 namespace mrl {
 namespace {
@@ -31,13 +31,17 @@ class WallpaperSink : public PictureRowSink {
 public:
     WallpaperSink(int mode, QSize screen) : mode_(mode), screen_(screen) {}
 
-    bool begin(QSize size) override {
+    void setOrientation(Orientation orientation) override { orientation_ = orientation; }
+
+    bool begin(QSize stored) override {
         // A picture without pixels (an empty file) has nothing to show.
-        if (size.isEmpty())
+        if (stored.isEmpty())
             throw AppError(QStringLiteral("Bitmap image is not valid"));
         const bool onScreen = mode_ == kWallpaperStretched || mode_ == kWallpaperScaled;
         if (onScreen && screen_.isEmpty())
             throw AppError(QStringLiteral("Не удалось определить размер экрана."));
+        // The layout is that of the photo standing upright.
+        const QSize size = uprightSize(stored, orientation_);
         const WallpaperLayout layout = wallpaperLayout(mode_, size, screen_);
         canvas_ = QImage(layout.canvas, QImage::Format_RGB888);
         canvas_.fill(Qt::black);
@@ -45,47 +49,28 @@ public:
         if (visible_.isEmpty())
             return false;
         const QRect& t = layout.target;
-        sourceX_ =
-            sourceIndices(visible_.left(), visible_.right() + 1, t.left(), t.width(), size.width());
-        sourceY_ = sourceIndices(visible_.top(), visible_.bottom() + 1, t.top(), t.height(),
-                                 size.height());
-        wanted_.assign(static_cast<size_t>(size.height()), false);
-        for (int y : sourceY_)
-            wanted_[static_cast<size_t>(y)] = true;
+        placement_ = UprightRows(
+            stored, orientation_, visible_.topLeft(),
+            sourceIndices(visible_.left(), visible_.right() + 1, t.left(), t.width(), size.width()),
+            sourceIndices(visible_.top(), visible_.bottom() + 1, t.top(), t.height(),
+                          size.height()));
         return true;
     }
 
-    bool wantsRow(int y) const override { return wanted_[static_cast<size_t>(y)]; }
+    bool wantsRow(int y) const override { return placement_.wantsRow(y); }
 
-    // One source row fills every destination row that maps to it; the mapping only grows,
-    // so a cursor over the destination rows is enough.
-    void row(int y, const std::uint8_t* rgb) override {
-        while (next_ < sourceY_.size() && sourceY_[next_] <= y) {
-            if (sourceY_[next_] == y)
-                copyRow(visible_.top() + static_cast<int>(next_), rgb);
-            ++next_;
-        }
-    }
+    // One source row fills every destination row (or column) that maps to it.
+    void row(int y, const std::uint8_t* rgb) override { placement_.deliver(y, rgb, canvas_); }
 
     QImage take() { return std::move(canvas_); }
 
 private:
-    void copyRow(int destinationY, const std::uint8_t* rgb) {
-        std::uint8_t* line = canvas_.scanLine(destinationY) + 3 * visible_.left();
-        for (int x : sourceX_) {
-            std::memcpy(line, rgb + 3 * x, 3);
-            line += 3;
-        }
-    }
-
     int mode_;
     QSize screen_;
+    Orientation orientation_ = Orientation::Upright;
     QImage canvas_;
     QRect visible_;
-    std::vector<int> sourceX_;
-    std::vector<int> sourceY_;
-    std::vector<bool> wanted_;
-    size_t next_ = 0;
+    UprightRows placement_;
 };
 
 // Mode 4: a landscape photo spans the screen's width, a portrait or square one its height.
