@@ -352,6 +352,9 @@ TEST_F(ThumbnailCache, DamagedThumbnailFileIsMadeAgain) {
         {"another size", wrongSize, true},
         {"without the photo's stamp", bitmap, true},
         {"stamp cut short", whole.left(whole.size() - 3), true},
+        // Thumbnails made before photos were turned upright may lie on their side.
+        {"stamp of a thumbnail made before photos were turned upright",
+         whole.left(whole.size() - 8) + "mrlStmp1", true},
     };
     // Each case changes the photo's colour, which shows whether the thumbnail was made again.
     bool blue = false;

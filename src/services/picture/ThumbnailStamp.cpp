@@ -10,7 +10,9 @@
 namespace mrl {
 namespace {
 
-constexpr char kStampMark[] = "mrlStmp1";
+// "mrlStmp1" marked thumbnails made before photos were turned upright by their EXIF
+// orientation: they do not count as stamped, so they are made again.
+constexpr char kStampMark[] = "mrlStmp2";
 constexpr qsizetype kMarkBytes = sizeof(kStampMark) - 1;
 constexpr qsizetype kNumbersBytes = 4 * 8;
 constexpr qsizetype kMaxNameBytes = 4096;
