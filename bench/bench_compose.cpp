@@ -9,6 +9,7 @@
 
 #include <QTemporaryDir>
 
+#include "peak_memory.h"
 #include "large_photos.h"
 #include "services/page/PageComposer.h"
 #include "skin/skin_art.h"
@@ -37,15 +38,6 @@ mrl::PageRequest pairRequest(const QStringList& photos = mrl::bench::largePhotoP
     request.leftPath = photos.value(0);
     request.rightPath = photos.value(1);
     return request;
-}
-
-// The kernel's record of the process's peak resident memory, in kB.
-long peakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
 }
 
 void compose_pair_24mp(benchmark::State& state) {

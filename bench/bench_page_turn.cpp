@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "peak_memory.h"
 #include "large_photos.h"
 #include "platform/ProgramFile.h"
 #include "skin/skin_art.h"
@@ -109,14 +110,6 @@ void page_turn_cold_24mp(benchmark::State& state) {
 }
 void page_turn_prefetched_24mp(benchmark::State& state) {
     pageTurns(state, true);
-}
-
-long peakResidentKb() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
 }
 
 // From the first page through two turns, each after a moment: the pages on screen, the two

@@ -16,8 +16,11 @@
 #include "platform/AppError.h"
 #include "services/ini/IniDocument.h"
 #include "support/AlbumFolder.h"
+#include "support/FileBytes.h"
 
 namespace {
+
+using mrl::test::readBytes;
 
 using mrl::IniDocument;
 using mrl::test::AlbumFolder;
@@ -25,11 +28,6 @@ using mrl::test::AsOrdinaryUser;
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 struct stat fileStatus(const QString& path) {

@@ -11,8 +11,11 @@
 #include "platform/ProgramFile.h"
 #include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
+#include "support/FileBytes.h"
 
 namespace {
+
+using mrl::test::readBytes;
 
 using mrl::FontPitch;
 using mrl::StoredFont;
@@ -21,11 +24,6 @@ using mrl::test::AsOrdinaryUser;
 
 QString u(const char* utf8) {
     return QString::fromUtf8(utf8);
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
 }
 
 StoredFont unusualFont() {

@@ -11,18 +11,16 @@
 #include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
+#include "support/FileBytes.h"
 
 namespace {
+
+using mrl::test::readBytes;
 
 using mrl::PageLayout;
 using mrl::Settings;
 using mrl::StoredFont;
 using mrl::test::AlbumFolder;
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
 
 StoredFont arial() {
     StoredFont font;
