@@ -21,6 +21,7 @@ struct Seed {
     int restartBlocks;  // 0: no restart markers
     bool separateScans; // sequential, one scan per component
     bool arithmetic;
+    int orientation = 0; // EXIF orientation in an APP1 block; 0: none
 };
 
 const Seed kSeeds[] = {
@@ -37,7 +38,17 @@ const Seed kSeeds[] = {
     {"ycck-adobe", 32, 24, kYcck, 2, 2, false, 0, false, false},
     {"separate-scans-420", 48, 32, kYcc, 2, 2, false, 0, true, false},
     {"arithmetic-420", 48, 32, kYcc, 2, 2, false, 0, false, true},
+    {"exif-turned-420", 48, 32, kYcc, 2, 2, false, 0, false, false, 6},
+    {"exif-mirrored-progressive", 37, 19, kYcc, 2, 2, true, 0, false, false, 7},
 };
+
+// The APP1 block of a camera photo with only an Orientation tag: "Exif\0\0", then a
+// big-endian TIFF header and one directory of one entry.
+std::vector<JOCTET> exifOrientation(int orientation) {
+    return {'E', 'x', 'i', 'f',  0,    0, 'M', 'M', 0, 0x2a, 0, 0, 0,
+            8,   0,   1,   0x01, 0x12, 0, 3,   0,   0, 0,    1, 0, static_cast<JOCTET>(orientation),
+            0,   0,   0,   0,    0,    0};
+}
 
 int components(Layout layout) {
     return layout == kGrey ? 1 : layout == kYcc ? 3 : 4;
@@ -89,6 +100,10 @@ bool write(const Seed& seed, const std::string& folder) {
         info.num_scans = info.num_components;
     }
     jpeg_start_compress(&info, TRUE);
+    if (seed.orientation != 0) {
+        const std::vector<JOCTET> exif = exifOrientation(seed.orientation);
+        jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
+    }
     std::vector<JSAMPLE> row(static_cast<size_t>(seed.width) * info.input_components);
     while (info.next_scanline < info.image_height) {
         fillRow(seed, static_cast<int>(info.next_scanline), row);
