@@ -2,12 +2,13 @@
 
 #include <memory>
 
-#include <QFile>
 #include <QRegularExpression>
 
-#include <libexif/exif-data.h>
 #include <libexif/exif-loader.h>
 
+#include "platform/ReadWriteAll.h"
+#include "platform/RegularFile.h"
+#include "services/picture/ExifBlock.h"
 #include "services/picture/PictureLoader.h"
 
 namespace mrl {
@@ -16,9 +17,9 @@ namespace {
 struct LoaderRelease {
     void operator()(ExifLoader* loader) const { exif_loader_unref(loader); }
 };
-struct DataRelease {
-    void operator()(ExifData* data) const { exif_data_unref(data); }
-};
+
+// Read from the file at a time while the loader looks for the EXIF block.
+constexpr std::int64_t kChunkBytes = 64 * 1024;
 
 std::optional<QDateTime> dateIn(ExifContent* directory, ExifTag tag) {
     ExifEntry* entry = exif_content_get_entry(directory, tag);
@@ -47,22 +48,28 @@ std::optional<QDateTime> parseExifDateTime(const QByteArray& text) {
 std::optional<QDateTime> cameraDateOf(const QString& path) {
     if (!IsJpegFile(path))
         return std::nullopt;
-    // The loader reads the file only as far as the end of its EXIF block.
+    // Opened as every photo is, so a pipe or a device named like a photo cannot hold the
+    // editor up; the loader is fed only as far as the end of the EXIF block.
+    const OpenedFile opened = openRegularFile(path);
     const std::unique_ptr<ExifLoader, LoaderRelease> loader(exif_loader_new());
-    if (!loader)
+    if (opened.error != 0 || !loader)
         return std::nullopt;
-    exif_loader_write_file(loader.get(), QFile::encodeName(path).constData());
+    for (;;) {
+        QByteArray chunk;
+        if (readAll(opened.file, chunk, kChunkBytes) != 0 || chunk.isEmpty())
+            break;
+        if (exif_loader_write(loader.get(), reinterpret_cast<unsigned char*>(chunk.data()),
+                              static_cast<unsigned int>(chunk.size())) == 0)
+            break;
+    }
     const unsigned char* block = nullptr;
     unsigned int size = 0;
     exif_loader_get_buf(loader.get(), &block, &size);
-    const std::unique_ptr<ExifData, DataRelease> data(exif_data_new());
-    if (block == nullptr || size == 0 || !data)
+    if (block == nullptr || size == 0)
         return std::nullopt;
-    // Taken as written: left to follow the standard, libexif would add the tags it misses,
-    // a DateTime of today among them.
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_set_option(data.get(), EXIF_DATA_OPTION_DONT_CHANGE_MAKER_NOTE);
-    exif_data_load_data(data.get(), block, size);
+    const ExifDataPointer data = parseExifBlock(block, size);
+    if (!data)
+        return std::nullopt;
     if (const auto original = dateIn(data->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL))
         return original;
     return dateIn(data->ifd[EXIF_IFD_0], EXIF_TAG_DATE_TIME);

@@ -1,20 +1,12 @@
 #include "services/picture/ExifOrientation.h"
 
 #include <cstring>
-#include <memory>
 
 #include <QTransform>
 
-#include <libexif/exif-data.h>
+#include "services/picture/ExifBlock.h"
 
 namespace mrl {
-namespace {
-
-struct ExifDataRelease {
-    void operator()(ExifData* data) const { exif_data_unref(data); }
-};
-
-} // namespace
 
 StoredAxes storedAxes(Orientation orientation) {
     switch (orientation) {
@@ -43,14 +35,9 @@ Orientation exifOrientation(const std::uint8_t* payload, std::size_t size) {
     if (payload == nullptr || size < sizeof(kExifHeader) ||
         std::memcmp(payload, kExifHeader, sizeof(kExifHeader)) != 0)
         return Orientation::Upright;
-    const std::unique_ptr<ExifData, ExifDataRelease> data(exif_data_new());
+    const ExifDataPointer data = parseExifBlock(payload, size);
     if (!data)
         return Orientation::Upright;
-    // Only the main directory's tag is wanted: maker notes are not interpreted, and the
-    // entries are taken as written, not repaired.
-    exif_data_unset_option(data.get(), EXIF_DATA_OPTION_FOLLOW_SPECIFICATION);
-    exif_data_set_option(data.get(), EXIF_DATA_OPTION_DONT_CHANGE_MAKER_NOTE);
-    exif_data_load_data(data.get(), payload, static_cast<unsigned int>(size));
     ExifEntry* entry = exif_content_get_entry(data->ifd[EXIF_IFD_0], EXIF_TAG_ORIENTATION);
     if (entry == nullptr || entry->format != EXIF_FORMAT_SHORT || entry->components < 1 ||
         entry->data == nullptr || entry->size < 2)
