@@ -34,10 +34,14 @@ cp "$launcher" "$album/.mrl.bin.new"
 chmod 0755 "$album/.mrl.bin.new"
 mv -f "$album/.mrl.bin.new" "$album/mrl.bin"
 
-# An album's own skin stays; only missing pieces come from the default one.
+# An album's own skin and icon stay; only missing pieces come from the default ones.
 mkdir -p "$album/mrl" "$album/pic"
 cp -n "$build"/skin/*.bmp "$album/mrl/"
+if [[ ! -e "$album/icon.ico" && -f "$build/album-icon.ico" ]]; then
+    cp "$build/album-icon.ico" "$album/icon.ico"
+fi
+# The page's date line is the photo file's modification time: copies keep it.
 if [[ -n "$photos" ]]; then
-    cp -Rn "$photos"/. "$album/pic/"
+    cp -Rn --preserve=timestamps "$photos"/. "$album/pic/"
 fi
 echo "$album"

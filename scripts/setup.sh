@@ -11,7 +11,8 @@ run_packages=(
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libexif-dev
     # run: the X11 platform plugin, the faces the program asks for, Qt's Russian texts
-    qt6-qpa-plugins libxcursor1 fonts-liberation2 fonts-comfortaa fonts-dejavu-core qt6-translations-l10n
+    qt6-qpa-plugins libxcursor1 fonts-liberation2 fonts-comfortaa fonts-dejavu-core fonts-noto-color-emoji
+    qt6-translations-l10n
     # the headless demo: a private X server with a window manager, and its screenshot
     xvfb openbox xdotool x11-utils imagemagick
 )

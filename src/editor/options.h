@@ -10,6 +10,7 @@
 #include <QPersistentModelIndex>
 #include <QStringList>
 
+#include "platform/FileStamp.h"
 #include "services/ini/StoredFont.h"
 
 class QAction;
@@ -141,6 +142,11 @@ private:
     void showEditedItem();
     void removeVanishedRow(int row);
     bool reachesCaptionAsCharacter(const QKeyEvent& key) const;
+    // Writes the album; false when the user chose to keep a list that changed on disk since
+    // it was loaded. Throws AppError when the album cannot be written.
+    bool saveAlbumList();
+    // True when the album folder exists; otherwise says so and closes the editor.
+    bool albumFolderIsThere();
     void centreOnScreen();
     void installStatusHints();
 
@@ -148,6 +154,9 @@ private:
     mrl::StoredFont sampleFont_;
     bool centred_ = false;
     bool modified_ = false;
+    // The album list file as it was when loaded or last saved: a save asks before it replaces
+    // a list that changed, appeared or vanished since.
+    mrl::FileStamp loadedListStamp_;
     TfrmAddPic* frmAddPic_ = nullptr;
     // The item the preview, the caption box and the pickers show and write into; it follows
     // the item through moves and becomes invalid when the item is removed.

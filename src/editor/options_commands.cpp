@@ -3,6 +3,8 @@
 #include "editor/options.h"
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QDateEdit>
 #include <QLabel>
 #include <QMessageBox>
@@ -10,11 +12,16 @@
 
 #include "editor/PhotoDate.h"
 #include "editor/add_pic.h"
+#include "forms/ProgramIcon.h"
 #include "platform/AppError.h"
 #include "services/album/AlbumItems.h"
+#include "services/album/AlbumPaths.h"
 #include "services/album/AlbumSave.h"
+#include "services/album/AlbumWriteGuard.h"
+#include "services/album/IconFile.h"
 #include "services/page/NewGraph.h"
 #include "services/settings/Settings.h"
+#include "services/sysdocs/FileTimes.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/BusyCursor.h"
 #include "ui/Messages.h"
@@ -83,10 +90,19 @@ void TfrmOptions::chxStayOnTopClick() {
 void TfrmOptions::sbnSetDTClick() {
     if (!editedItem_.isValid())
         return;
-    // The time picker's value on the date picker's day, seconds included.
-    // Whatever the outcome, nothing is reported: a read-only photo simply keeps its time.
-    mrl::setPhotoDateTime(mrl::ItemPath(items_->items().at(editedItem_.row())), dtpDate->date(),
-                          dtpTime->time());
+    // The time picker's value on the date picker's day, seconds included. A photo that keeps
+    // its old time is reported: the person would otherwise believe the page shows the new one.
+    const QString photo = mrl::ItemPath(items_->items().at(editedItem_.row()));
+    if (mrl::setPhotoDateTime(photo, dtpDate->date(), dtpTime->time()))
+        return;
+    const bool inRange =
+        mrl::fitsDosDateTime(QDateTime(dtpDate->date(), dtpTime->time(), Qt::LocalTime));
+    throw mrl::AppError(
+        QStringLiteral("Дату фото %1 изменить не удалось: %2. У фото осталась прежняя дата.")
+            .arg(QDir::toNativeSeparators(photo),
+                 inRange ? QStringLiteral("файл только для чтения или носитель защищён от записи")
+                         : QStringLiteral("дата должна быть не раньше 1980 и не позже 2107 "
+                                          "года")));
 }
 
 void TfrmOptions::sbnCameraDatesClick() {
@@ -119,11 +135,43 @@ void TfrmOptions::sbnCameraDatesClick() {
 }
 
 void TfrmOptions::tbnSaveClick() {
+    if (saveAlbumList())
+        ClearModified();
+}
+
+bool TfrmOptions::albumFolderIsThere() {
+    const QString appDir = SysDocs::AppDir();
+    if (QFileInfo(appDir).isDir())
+        return true;
+    mrl::ui::showPlainMessage(this, mrl::albumFolderGoneText(appDir));
+    ClearModified();
+    close();
+    return false;
+}
+
+bool TfrmOptions::saveAlbumList() {
+    const QString appDir = SysDocs::AppDir();
+    if (!QFileInfo(appDir).isDir())
+        throw mrl::AppError(mrl::albumFolderGoneText(appDir) +
+                            QStringLiteral("\nСписок не сохранён."));
+    const QString listFile = mrl::AlbumPaths(appDir).listFile();
+    const mrl::ListChange change = mrl::listChangeSince(loadedListStamp_, mrl::stampFile(listFile));
+    if (change != mrl::ListChange::None) {
+        mrl::ui::ConfirmationBox question(this, mrl::listChangeQuestion(change, listFile),
+                                          QMessageBox::Yes | QMessageBox::No);
+        question.setDefaultButton(QMessageBox::No);
+        question.setEscapeButton(QMessageBox::No);
+        if (question.exec() != QMessageBox::Yes)
+            return false;
+    }
     {
         const mrl::ui::BusyCursor busy;
-        mrl::saveAlbum(SysDocs::AppDir(), items_->items());
+        mrl::saveAlbum(appDir, items_->items());
     }
-    ClearModified();
+    loadedListStamp_ = mrl::stampFile(listFile);
+    // The icon the autorun description names; the album works without it.
+    mrl::writeIconFileIfMissing(appDir, mrl::forms::albumIcon());
+    return true;
 }
 
 void TfrmOptions::tbnAddClick() {
@@ -154,12 +202,14 @@ bool TfrmOptions::FormCloseQuery() {
     case QMessageBox::Yes:
         ClearModified();
         try {
-            tbnSaveClick();
+            if (saveAlbumList())
+                return true;
         } catch (const mrl::AppError&) {
             MarkModified(); // the changes are still unsaved: the next close asks again
             throw;
         }
-        return true;
+        MarkModified(); // the list on disk was kept: the editor stays open with the changes
+        return false;
     case QMessageBox::No:
         ClearModified();
         return true;

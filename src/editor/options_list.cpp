@@ -21,6 +21,7 @@
 
 #include "editor/FittedPicture.h"
 #include "services/album/AlbumItems.h"
+#include "services/album/AlbumPaths.h"
 #include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/CloseQuery.h"
@@ -84,6 +85,10 @@ void TfrmOptions::FormActivate() {
     edtText->clear();
     imgPic->clear();
     ClearModified();
+    if (!albumFolderIsThere())
+        return;
+    // Stamped before reading: a change made while the list is read is seen at the save.
+    loadedListStamp_ = mrl::stampFile(mrl::AlbumPaths(SysDocs::AppDir()).listFile());
     items_->setItems(mrl::loadAlbumItems(SysDocs::AppDir()));
     if (const std::optional<mrl::StoredFont> font = mrl::Settings::captionFont(sampleFont_)) {
         sampleFont_ = *font;

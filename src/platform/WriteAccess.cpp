@@ -1,6 +1,7 @@
 #include "platform/WriteAccess.h"
 
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -17,6 +18,18 @@ bool isReadOnlyByMode(const FileStatus& status) {
 
 bool mayWrite(const QString& path) {
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+}
+
+FolderWriteState folderWriteState(const QString& folder) {
+    const QByteArray name = QFile::encodeName(folder);
+    if (::faccessat(AT_FDCWD, name.constData(), W_OK, AT_EACCESS) == 0)
+        return FolderWriteState::Writable;
+    const int error = errno;
+    struct statvfs volume {};
+    if (error == EROFS ||
+        (::statvfs(name.constData(), &volume) == 0 && (volume.f_flag & ST_RDONLY)))
+        return FolderWriteState::ReadOnlyFileSystem;
+    return FolderWriteState::NoPermission;
 }
 
 bool opensForWriting(const QString& path) {

@@ -16,6 +16,15 @@ bool isReadOnlyByMode(const FileStatus& status);
 // `path`, a file or a folder.
 bool mayWrite(const QString& path);
 
+enum class FolderWriteState {
+    Writable,
+    ReadOnlyFileSystem, // mounted read-only: a write-protected stick, a read-only mount
+    NoPermission,       // the effective user may not change it (or it is missing)
+};
+
+// Whether the effective user can change `folder`, and if not, why.
+FolderWriteState folderWriteState(const QString& folder);
+
 // Whether `path` opens for writing, tried the way a program that changes the file would; the
 // file is left as it was. Never waits for the reader of a pipe.
 bool opensForWriting(const QString& path);

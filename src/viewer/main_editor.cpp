@@ -8,6 +8,8 @@
 #include "editor/options.h"
 #include "platform/OwnFolder.h"
 #include "platform/RecursiveDelete.h"
+#include "platform/WriteAccess.h"
+#include "services/album/AlbumWriteGuard.h"
 #include "services/picture/Thumbnail.h"
 #include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
@@ -15,6 +17,17 @@
 #include "viewer/full_scr.h"
 
 void TfrmMRL::tbnOptionsClick() {
+    // An album that cannot be written is said to be read-only at once, not after the edits.
+    const QString appDir = SysDocs::AppDir();
+    if (!QFileInfo(appDir).isDir()) {
+        mrl::ui::showPlainMessage(this, mrl::albumFolderGoneText(appDir));
+        return;
+    }
+    if (const mrl::FolderWriteState state = mrl::folderWriteState(appDir);
+        state != mrl::FolderWriteState::Writable) {
+        mrl::ui::showPlainMessage(this, mrl::readOnlyAlbumText(appDir, state));
+        return;
+    }
     // Neither window may cover the editor while it is open.
     stayOnTop_ = false;
     applyWindowStyle();
@@ -30,10 +43,11 @@ void TfrmMRL::tbnOptionsClick() {
 }
 
 bool TfrmMRL::FormCloseQuery() {
-    const QString thumbnails = mrl::thumbnailCacheFolder();
-    // The thumbnails are only ever kept in a real folder of the user's own; another user's
-    // folder (or a link) of that name in a shared /tmp is not ours to offer.
-    if (!mrl::isOwnFolder(thumbnails))
+    // Only this album's own thumbnails are offered: other albums keep theirs. They are only
+    // ever kept in real folders of the user's own; another user's folder (or a link) of that
+    // name in a shared /tmp is not ours to offer.
+    const QString thumbnails = mrl::albumThumbnailFolder();
+    if (!mrl::isOwnFolder(mrl::thumbnailCacheFolder()) || !mrl::isOwnFolder(thumbnails))
         return true;
     mrl::ui::ConfirmationBox question(
         this,

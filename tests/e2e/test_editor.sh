@@ -44,13 +44,18 @@ expected=$'[0]\nPath=pic\\02.bmp\nText=Blue sea\n[1]\nPath=pic\\00.bmp\nText=\n[
 [[ "$list" == "[Info]"* ]] || fail "mrl.lst does not begin with Info: $list"
 grep -q "OPEN=mrl.bin" "$album/Autorun.inf" || fail "Autorun.inf was not written"
 
-# The editor left thumbnails in the temporary folder: Esc asks whether to delete them, and
-# Enter answers with the default, Yes.
-[[ -d "$TMPDIR/mrl" ]] || fail "the editor made no thumbnails in $TMPDIR/mrl"
+# The editor left thumbnails in this album's sub-folder of the temporary folder: Esc asks
+# whether to delete them, and Enter answers with the default, Yes. Another album's stay.
+thumbnails=$(find "$TMPDIR/mrl" -mindepth 1 -maxdepth 1 -name 'album-*' -type d)
+[[ -n "$thumbnails" && -d "$thumbnails" ]] ||
+    fail "the editor made no thumbnails in $TMPDIR/mrl/album-*: $(ls -R "$TMPDIR/mrl" 2>&1)"
+mkdir -p "$TMPDIR/mrl/album-another"
+touch "$TMPDIR/mrl/album-another/a.bmp"
 xdotool key Escape
 sleep 1
 xdotool key Return
 xsession_wait_exit "$pid" 10 || fail "the program did not end after the thumbnail question"
-[[ ! -e "$TMPDIR/mrl" ]] || fail "the thumbnails were not deleted"
+[[ ! -e "$thumbnails" ]] || fail "the thumbnails were not deleted"
+[[ -f "$TMPDIR/mrl/album-another/a.bmp" ]] || fail "another album's thumbnails were deleted"
 [[ -n "${E2E_KEEP_SHOT:-}" ]] && cp "$XSESSION_DIR/after-edit.png" "$E2E_KEEP_SHOT"
 echo PASS

@@ -3,7 +3,8 @@
 # path has blanks and Cyrillic letters, through a symbolic link and from another working
 # folder, it shows its pages, writes nothing into its folder, and hands the programs it starts
 # the environment it was started with; without a display it ends with a clear message. Making
-# the album again brings its program up to date and leaves the user's files as they were.
+# the album again brings its program up to date and leaves the user's files as they were; the
+# photos it copies keep their dates, and a new album gets the icon its autorun file names.
 # Arguments: the built mrl.bin, the folder with the default skin.
 source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 here=$(dirname "$(realpath "$0")")
@@ -69,6 +70,10 @@ unset FONTCONFIG_FILE MRL_HOST_MARK
 echo "== making an album again replaces the program, keeps photos, list, settings and skin"
 mkdir -p "$work/more/trip"
 convert -size 64x48 xc:blue "$work/more/trip/sea.jpg"
+touch -d "2011-03-09 07:08:36" "$work/more/trip/sea.jpg"
+file "$empty/icon.ico" | grep -q "MS Windows icon resource" ||
+    fail "no icon file beside the autorun description: $(file "$empty/icon.ico")"
+printf 'my icon' >"$empty/icon.ico"
 printf 'mine' >"$empty/mrl.lst"
 printf '[Options]\r\nStayOnTop=1\r\n' >"$empty/mrl.ini"
 printf 'my own page' >"$empty/mrl/l.bmp"
@@ -78,6 +83,9 @@ printf 'stale' >"$empty/mrl-runtime/lib/leftover.so"
     fail "the album's own files were replaced"
 grep -q StayOnTop=1 "$empty/mrl.ini" || fail "the settings were replaced"
 [[ -f "$empty/pic/trip/sea.jpg" ]] || fail "the photos were not copied with their folders"
+[[ "$(stat -c %Y "$empty/pic/trip/sea.jpg")" == "$(stat -c %Y "$work/more/trip/sea.jpg")" ]] ||
+    fail "the copied photo lost its date: $(stat -c %y "$empty/pic/trip/sea.jpg")"
+[[ "$(cat "$empty/icon.ico")" == "my icon" ]] || fail "the album's own icon was replaced"
 [[ ! -e "$empty/mrl-runtime/lib/leftover.so" ]] || fail "the old runtime folder was kept"
 cmp -s "$empty/mrl.bin" "$build/album-launcher" || fail "the program file was not replaced"
 

@@ -189,19 +189,58 @@ TEST_F(AlbumSave, AFolderThatCannotBeWrittenLeavesTheOldListAndSaysWhich) {
     EXPECT_FALSE(QFile::exists(album.file("Autorun.inf")));
 }
 
-TEST_F(AlbumSave, TextWindows1251CannotHoldIsRefusedNamingTheItem) {
+// Names and captions in any script are saved: the list stays Windows-1251 while the code page
+// holds all of it, so older copies of the program read it, and becomes UTF-8 behind its mark
+// when it must.
+TEST_F(AlbumSave, NamesAndCaptionsInAnyScriptAreSavedAndComeBack) {
+    struct Case {
+        const char* name;
+        const char* photo;
+        const char* caption;
+        bool utf8;
+    } const cases[] = {
+        {"Cyrillic", "pic/Море/чайка.jpg", "Чайка над морем, «ёлка»", false},
+        {"emoji in a file name", "pic/party 🎉.jpg", "праздник", true},
+        {"emoji in a caption", "pic/a.jpg", "кот 🐈", true},
+        {"CJK", "pic/北京/长城.jpg", "长城 Великая стена", true},
+        {"mixed scripts", "pic/Ελλάδα עברית.jpg", "مرحبا Привет Γειά 👋🏽",
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AlbumFolder folder;
+        const QString plain = folder.write("pic/plain.jpg", "x");
+        const QString photo = folder.write(QString::fromUtf8(c.photo), "x");
+        const QStringList items = {mrl::MakeItem(plain, "Первая"),
+                                   mrl::MakeItem(photo, QString::fromUtf8(c.caption))};
+        const QString list = folder.file("mrl.lst");
+
+        mrl::saveAlbum(folder.path(), items);
+
+        const QByteArray bytes = readAll(list);
+        EXPECT_EQ(bytes.startsWith("\xEF\xBB\xBF[Info]\r\n"), c.utf8) << bytes.toStdString();
+        EXPECT_EQ(bytes.contains("Text=\xCF\xE5\xF0\xE2\xE0\xFF\r\n"), !c.utf8)
+            << "Windows-1251 bytes of «Первая»";
+        EXPECT_EQ(mrl::loadAlbumItems(folder.path()), items);
+        mrl::saveAlbum(folder.path(), items);
+        EXPECT_EQ(readAll(list), bytes) << "a second save gives the same bytes";
+    }
+}
+
+// What still cannot be stored (a line break in a file name) stops the save, says whether the
+// name or the caption was the cause, and leaves the old list.
+TEST_F(AlbumSave, ALineBreakInAFileNameIsRefusedNamingThePhoto) {
     const QByteArray old = "[0]\r\nPath=a.jpg\r\nText=old\r\n";
     album.write("mrl.lst", old);
     const QString a = album.write("pic/a.jpg", "x");
-    const QString b = album.write("pic/b.jpg", "x");
-    const QStringList items = {mrl::MakeItem(a, "fine"), mrl::MakeItem(b, "кот 🐈")};
+    const QString b = album.write("pic/line\nbreak.jpg", "x");
     try {
-        mrl::saveAlbum(album.path(), items);
+        mrl::saveAlbum(album.path(), {mrl::MakeItem(a, "fine"), mrl::MakeItem(b, "кот 🐈")});
         ADD_FAILURE() << "the save went through";
     } catch (const mrl::AppError& error) {
-        EXPECT_TRUE(error.text().contains(b)) << error.text().toStdString();
         EXPECT_TRUE(error.text().contains(listPath())) << error.text().toStdString();
-        EXPECT_TRUE(error.text().contains("🐈")) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains("Фото № 2")) << error.text().toStdString();
+        EXPECT_TRUE(error.text().contains("имя файла")) << error.text().toStdString();
     }
     EXPECT_EQ(readAll(listPath()), old);
 }

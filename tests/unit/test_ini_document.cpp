@@ -229,9 +229,8 @@ TEST(IniDocument, RefusesWhatCouldNotBeReadBack) {
         {"", u("A"), u("k"), u("line\nbreak"), u("«line break»")},
         {"", u("A"), u("k\rx"), u("v"), u("«k x»")},
         {"", u("A\nB"), u("k"), u("v"), u("«A B»")},
-        {"", u("A"), u("k"), u("смайл 😀"), u("«😀» (U+1F600)")},
-        {"", u("A"), u("k"), u("ü"), u("Windows-1251")},
-        {"", u("Ключ"), u("名"), u("v"), u("«名»")},
+        // Half of a surrogate pair is no text in any encoding: the file does not turn UTF-8.
+        {"", u("A"), u("k"), QString(QChar(0xD83D)) + u("x"), u("Windows-1251")},
         {utf8Mark, u("A"), u("k"), QString(QChar(0xD83D)) + u("x"), u("UTF-8")},
         {"", u("A"), u(" "), u("v"), u("Пустое имя")},
         {"", QString(), u("k"), u("v"), u("Пустое имя")},
@@ -250,6 +249,31 @@ TEST(IniDocument, RefusesWhatCouldNotBeReadBack) {
             EXPECT_TRUE(error.text().contains(c.named)) << error.text().toStdString();
         }
         EXPECT_EQ(document.toBytes(), file);
+    }
+}
+
+// A Windows-1251 document given text outside the code page becomes UTF-8 behind its mark:
+// the new text is stored whole and the text already there reads as it did.
+TEST(IniDocument, TextOutsideWindows1251TurnsTheDocumentIntoUtf8) {
+    struct Case {
+        QString section, key, value;
+        const char* expected; // UTF-8, after the mark
+    } const cases[] = {
+        {u("A"), u("k"), u("смайл 😀"), "; мой\r\n[A]\r\nk=смайл 😀\r\n[Б]\r\nх=ж\r\n"},
+        {u("A"), u("k"), u("ü"), "; мой\r\n[A]\r\nk=ü\r\n[Б]\r\nх=ж\r\n"},
+        {u("Ключ"), u("名"), u("v"), "; мой\r\n[A]\r\nk=1\r\n[Б]\r\nх=ж\r\n[Ключ]\r\n名=v\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        // "; мой", "[Б]" and "х=ж" in Windows-1251.
+        IniDocument document =
+            IniDocument::fromBytes("; \xEC\xEE\xE9\r\n[A]\r\nk=1\r\n[\xC1]\r\n\xF5=\xE6\r\n");
+        EXPECT_TRUE(document.setValue(c.section, c.key, c.value));
+        EXPECT_EQ(document.toBytes(), QByteArray("\xEF\xBB\xBF") + c.expected);
+        EXPECT_EQ(document.value(c.section, c.key), c.value);
+        EXPECT_EQ(document.value(u("Б"), u("х")), u("ж"));
+        const IniDocument reread = IniDocument::fromBytes(document.toBytes());
+        EXPECT_EQ(reread.value(c.section, c.key), c.value);
     }
 }
 

@@ -9,9 +9,12 @@
 #include <QImage>
 
 #include "platform/AppError.h"
+#include "services/album/AlbumItems.h"
+#include "services/album/AlbumSave.h"
 #include "services/page/PageComposer.h"
 #include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
+#include "support/FileBytes.h"
 
 namespace {
 
@@ -199,6 +202,29 @@ TEST_F(PageComposerTest, CaptionsFollowPhotoPositionsAndDatesSitAboveTheBoxes) {
         EXPECT_LE(date.bottom(), 80 + 2) << "the date line ends at Txt (its shadow 2 below)";
         EXPECT_GE(date.bottom(), 80 - 6);
     }
+}
+
+// Captions in any script and with emoji, saved by the editor's save (a UTF-8 list then), are
+// drawn on the page exactly as the same captions from a list written by hand in UTF-16.
+TEST_F(PageComposerTest, CaptionsInAnyScriptAreDrawnAsSaved) {
+    const QString left = photo("a.bmp", {1600, 1200});
+    const QString right = photo("b.bmp", {1600, 1200}, kOtherPhoto);
+    const QString caption = QStringLiteral("Море 🌊 北京 مرحبا");
+    mrl::saveAlbum(album.path(),
+                   {mrl::MakeItem(left, caption), mrl::MakeItem(right, QStringLiteral("Кот"))});
+    ASSERT_TRUE(mrl::test::readBytes(album.file("mrl.lst")).startsWith("\xEF\xBB\xBF"));
+    ASSERT_TRUE(compose(left, right));
+    const QImage fromSave = composer.page().copy();
+    EXPECT_FALSE(inkIn({0, 600, 512, 146}).isEmpty());
+    EXPECT_FALSE(inkIn({512, 600, 512, 146}).isEmpty());
+
+    const QString text =
+        "[0]\r\nPath=pic\\a.bmp\r\nText=" + caption + "\r\n[1]\r\nPath=pic\\b.bmp\r\nText=Кот\r\n";
+    album.write("mrl.lst",
+                QByteArray("\xFF\xFE") +
+                    QByteArray(reinterpret_cast<const char*>(text.utf16()), text.size() * 2));
+    ASSERT_TRUE(compose(left, right));
+    EXPECT_EQ(composer.page(), fromSave);
 }
 
 TEST_F(PageComposerTest, LayoutSettingsApplyAndAPresentEmptyKeyMeansZero) {

@@ -188,6 +188,30 @@ TEST(SettingsFile, WritesBooleansAndFonts) {
     EXPECT_EQ(font, unusualFont());
 }
 
+// A face named in a script Windows-1251 lacks is stored: the settings file becomes UTF-8 and
+// keeps its other settings; a Cyrillic name keeps the file in Windows-1251.
+TEST(SettingsFile, FontNamesInAnyScriptAreStored) {
+    const struct {
+        const char* face;
+        bool utf8;
+    } cases[] = {{"Шрифт Кириллица", false}, {"Noto Sans CJK 日本語", true}, {"Emoji 🎉", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        AlbumFolder album;
+        album.write("mrl.ini", "[Options]\r\nStayOnTop=1\r\n");
+        StoredFont chosen = unusualFont();
+        chosen.name = u(c.face);
+        SysDocs::WriteSettingFont(u("Pic"), u("Font"), chosen);
+        EXPECT_EQ(readBytes(album.file("mrl.ini")).startsWith("\xEF\xBB\xBF"), c.utf8);
+        StoredFont font;
+        EXPECT_TRUE(SysDocs::ReadSettingFont(u("Pic"), u("Font"), font));
+        EXPECT_EQ(font, chosen);
+        bool onTop = false;
+        EXPECT_TRUE(SysDocs::ReadSettingBool(u("Options"), u("StayOnTop"), onTop));
+        EXPECT_TRUE(onTop);
+    }
+}
+
 TEST(SettingsFile, FailedWriteKeepsTheOldFile) {
     AlbumFolder album;
     const QByteArray old = "[Options]\r\nStayOnTop=0\r\n";
@@ -258,19 +282,21 @@ TEST(ListFile, SaveSequenceWritesOnlyTheNewAlbum) {
                                           "[2]\r\nPath=pic\\2.jpg\r\nText=\xD4\xEE\xF2\xEE\r\n"));
 }
 
-TEST(ListFile, RefusesTextTheFileCannotHold) {
+// A Windows-1251 file given text outside the code page turns into UTF-8 behind its mark: the
+// text is stored whole and every line already in the file keeps its text.
+TEST(ListFile, TextOutsideWindows1251TurnsTheFileIntoUtf8) {
     AlbumFolder album;
-    const QByteArray old = "[0]\r\nPath=a.jpg\r\n";
-    const QString list = album.write("mrl.lst", old);
-    try {
-        SysDocs::WriteListValue(list, u("0"), u("Text"), u("Море 🌊"));
-        ADD_FAILURE() << "no error";
-    } catch (const mrl::AppError& error) {
-        EXPECT_EQ(error.text(), u("Текст «Море 🌊» нельзя сохранить в файле ") + list +
-                                    u(": символ «🌊» (U+1F30A) не поддерживается кодировкой "
-                                      "Windows-1251."));
-    }
-    EXPECT_EQ(readBytes(list), old);
+    const QString list =
+        album.write("mrl.lst", "; \xEC\xEE\xE9\r\n[0]\r\nPath=a.jpg\r\nText=\xCC\xEE\xF0\xE5\r\n");
+    SysDocs::WriteListValue(list, u("1"), u("Text"), u("Море 🌊 北京"));
+    EXPECT_EQ(readBytes(list), QStringLiteral("\uFEFF; мой\r\n[0]\r\nPath=a.jpg\r\nText=Море\r\n"
+                                              "[1]\r\nText=Море 🌊 北京\r\n")
+                                   .toUtf8());
+    QString value;
+    ASSERT_TRUE(SysDocs::ReadListValue(list, u("1"), u("Text"), value));
+    EXPECT_EQ(value, u("Море 🌊 北京"));
+    ASSERT_TRUE(SysDocs::ReadListValue(list, u("0"), u("Text"), value));
+    EXPECT_EQ(value, u("Море"));
 }
 
 TEST(CreateEmptyFile, CreatesOrTruncates) {

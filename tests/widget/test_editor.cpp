@@ -3,6 +3,8 @@
 // and the close question.
 #include <sys/stat.h>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -301,14 +303,25 @@ TEST_F(Editor, TheDateButtonSetsOnlyTheModificationTimeInTwoSecondSteps) {
     EXPECT_EQ(after.st_atim.tv_nsec, before.st_atim.tv_nsec);
     EXPECT_FALSE(editor.isModified());
 
-    editor.dtpDate->setDate(QDate(1975, 5, 5)); // outside the stored range: silently nothing
-    editor.sbnSetDTClick();
-    QFile::setPermissions(a, QFileDevice::ReadOwner); // a read-only photo keeps its time too
+    // A date that cannot be stored, and a read-only photo, keep the old time and say so.
+    ModalCatcher catcher;
+    editor.dtpDate->setDate(QDate(1975, 5, 5));
+    editor.sbnSetDT->click();
+    QFile::setPermissions(a, QFileDevice::ReadOwner);
     editor.dtpDate->setDate(QDate(2015, 5, 5));
-    editor.sbnSetDTClick();
+    editor.sbnSetDT->click();
     struct stat unchanged {};
     ASSERT_EQ(stat(QFile::encodeName(a).constData(), &unchanged), 0);
     EXPECT_EQ(unchanged.st_mtim.tv_sec, after.st_mtim.tv_sec);
+    ASSERT_EQ(catcher.texts.size(), 2);
+    EXPECT_EQ(catcher.texts[0], "Дату фото " + a +
+                                    " изменить не удалось: дата должна быть не "
+                                    "раньше 1980 и не позже 2107 года. У фото "
+                                    "осталась прежняя дата.");
+    EXPECT_EQ(catcher.texts[1], "Дату фото " + a +
+                                    " изменить не удалось: файл только для "
+                                    "чтения или носитель защищён от записи. У "
+                                    "фото осталась прежняя дата.");
 }
 
 TEST_F(Editor, SavingClearsTheMarkerAndAFailedSaveKeepsItAndTheOldList) {
@@ -320,15 +333,24 @@ TEST_F(Editor, SavingClearsTheMarkerAndAFailedSaveKeepsItAndTheOldList) {
     EXPECT_TRUE(readAll(album.file("mrl.lst")).contains("[0]\r\nPath=pic\\c.jpg\r\nText=\r\n"));
     const QByteArray saved = readAll(album.file("mrl.lst"));
 
+    // Any script and emoji are saved; a file name that holds a line break cannot be.
     ModalCatcher catcher;
     editor.edtText->setText("кот 🐈");
+    editor.tbnSave->trigger();
+    EXPECT_TRUE(catcher.texts.isEmpty()) << catcher.texts.value(0).toStdString();
+    EXPECT_TRUE(readAll(album.file("mrl.lst")).contains("Text=кот 🐈\r\n"));
+    const QByteArray withEmoji = readAll(album.file("mrl.lst"));
+
+    const QString broken = album.writePicture("pic/line\nbreak.jpg", 20, 20);
+    editor.albumItems()->append(mrl::MakeItem(broken, QString()));
     editor.MarkModified();
     editor.tbnSave->trigger();
     ASSERT_EQ(catcher.texts.size(), 1);
     EXPECT_EQ(catcher.titles[0], "Фотоальбом");
-    EXPECT_TRUE(catcher.texts[0].contains(c)) << catcher.texts[0].toStdString();
+    EXPECT_TRUE(catcher.texts[0].contains(broken)) << catcher.texts[0].toStdString();
     EXPECT_TRUE(editor.isModified());
-    EXPECT_EQ(readAll(album.file("mrl.lst")), saved);
+    EXPECT_EQ(readAll(album.file("mrl.lst")), withEmoji);
+    EXPECT_NE(withEmoji, saved);
 }
 
 TEST_F(Editor, TheCloseQuestionSavesDiscardsOrStays) {
@@ -367,8 +389,8 @@ TEST_F(Editor, TheCloseQuestionSavesDiscardsOrStays) {
 
 TEST_F(Editor, AFailedSaveOnYesKeepsTheEditorOpenAndMarked) {
     open();
-    click(0);
-    editor.edtText->setText("🐈");
+    editor.albumItems()->append(
+        mrl::MakeItem(album.writePicture("pic/line\nbreak.jpg", 20, 20), QString()));
     editor.MarkModified();
     ModalCatcher catcher(QMessageBox::Yes);
     EXPECT_FALSE(editor.close());
@@ -376,6 +398,100 @@ TEST_F(Editor, AFailedSaveOnYesKeepsTheEditorOpenAndMarked) {
     EXPECT_TRUE(editor.isModified());
     ASSERT_EQ(catcher.texts.size(), 2); // the question, then the error
     EXPECT_FALSE(QFile::exists(album.file("mrl.lst")));
+    editor.ClearModified();
+}
+
+// A list that someone else changed, made or removed while the editor was open is replaced
+// only after a question whose default keeps it; keeping it keeps the edits unsaved too.
+TEST_F(Editor, AListChangedOnDiskIsReplacedOnlyAfterAQuestion) {
+    struct Case {
+        const char* name;
+        bool listAtOpening;
+        std::function<void(AlbumFolder&)> change;
+        const char* says;
+    } const cases[] = {
+        {"changed", true,
+         [](AlbumFolder& f) { f.write("mrl.lst", "[0]\r\nPath=pic\\b.jpg\r\nText=чужое\r\n"); },
+         "изменён другой программой"},
+        {"appeared", false,
+         [](AlbumFolder& f) { f.write("mrl.lst", "[0]\r\nPath=pic\\b.jpg\r\nText=чужое\r\n"); },
+         "появился"},
+        {"vanished", true, [](AlbumFolder& f) { QFile::remove(f.file("mrl.lst")); }, "удалён"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(album.file("mrl.lst"));
+        if (k.listAtOpening)
+            album.write("mrl.lst", "[0]\r\nPath=pic\\a.jpg\r\nText=своё\r\n");
+        open();
+        k.change(album);
+        const QByteArray onDisk = readAll(album.file("mrl.lst"));
+        click(0);
+        editor.tbnBottomClick();
+        editor.MarkModified();
+
+        {
+            ModalCatcher keep(QMessageBox::NoButton); // each box's default button
+            editor.tbnSave->trigger();
+            ASSERT_EQ(keep.texts.size(), 1);
+            EXPECT_EQ(keep.titles[0], "Confirm");
+            EXPECT_TRUE(keep.texts[0].contains(album.file("mrl.lst")))
+                << keep.texts[0].toStdString();
+            EXPECT_TRUE(keep.texts[0].contains(QString::fromUtf8(k.says)))
+                << keep.texts[0].toStdString();
+            EXPECT_EQ(readAll(album.file("mrl.lst")), onDisk);
+            EXPECT_TRUE(editor.isModified());
+
+            // Closing with "save" asks again; keeping the file keeps the editor open.
+            EXPECT_FALSE(editor.close());
+            EXPECT_EQ(keep.texts.size(), 3);
+            EXPECT_TRUE(editor.isVisible());
+            EXPECT_TRUE(editor.isModified());
+            EXPECT_EQ(readAll(album.file("mrl.lst")), onDisk);
+        }
+
+        {
+            ModalCatcher replace(QMessageBox::Yes);
+            editor.tbnSave->trigger();
+            EXPECT_EQ(replace.texts.size(), 1);
+        }
+        EXPECT_FALSE(editor.isModified());
+        EXPECT_NE(readAll(album.file("mrl.lst")), onDisk);
+        ModalCatcher silent;
+        editor.MarkModified();
+        editor.tbnSave->trigger();
+        EXPECT_TRUE(silent.texts.isEmpty()) << "after its own save the list is its own again";
+        EXPECT_FALSE(editor.isModified());
+        editor.close();
+    }
+}
+
+// An album folder renamed or moved away while the program runs is reported, and the editor
+// does not show it as an empty album that a save would write over.
+TEST_F(Editor, AVanishedAlbumFolderIsReportedNotShownEmpty) {
+    album.write("mrl.lst", "[0]\r\nPath=pic\\a.jpg\r\nText=своё\r\n");
+    const QString folder = album.path().chopped(1);
+    ASSERT_TRUE(QFile::rename(folder, folder + "-moved"));
+    ModalCatcher catcher;
+    editor.show();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(QFile::rename(folder + "-moved", folder));
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_TRUE(catcher.texts[0].startsWith("Папка альбома " + folder + "/ не найдена"))
+        << catcher.texts[0].toStdString();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_TRUE(readAll(album.file("mrl.lst")).contains("Text=своё"));
+
+    // Moved away while the editor is open: the save refuses, naming the folder.
+    open();
+    editor.MarkModified();
+    ASSERT_TRUE(QFile::rename(folder, folder + "-moved"));
+    editor.tbnSave->trigger();
+    ASSERT_TRUE(QFile::rename(folder + "-moved", folder));
+    ASSERT_EQ(catcher.texts.size(), 2);
+    EXPECT_TRUE(catcher.texts[1].contains("не найдена")) << catcher.texts[1].toStdString();
+    EXPECT_TRUE(editor.isModified());
+    EXPECT_TRUE(readAll(album.file("mrl.lst")).contains("Text=своё"));
     editor.ClearModified();
 }
 

@@ -38,15 +38,20 @@ IniDocument buildAlbumList(const QString& appDir, const QStringList& items, IniE
     for (qsizetype n = 0; n < items.size(); ++n) {
         const QString section = QString::number(n);
         const QString path = ItemPath(items[n]);
-        try {
-            list.setValue(section, QStringLiteral("Path"), storedAlbumPath(appDir, path));
-            list.setValue(section, QStringLiteral("Text"), ItemText(items[n]));
-        } catch (const AppError& error) {
-            throw AppError(QStringLiteral("Альбом не сохранён в файл %1.\nФото № %2 (%3): %4")
-                               .arg(AlbumPaths(appDir).listFile())
-                               .arg(n + 1)
-                               .arg(path, error.text()));
-        }
+        // The message says whether the photo's file name or its caption could not be stored.
+        const auto store = [&](const QString& key, const QString& value, const QString& what) {
+            try {
+                list.setValue(section, key, value);
+            } catch (const AppError& error) {
+                throw AppError(QStringLiteral("Альбом не сохранён в файл %1.\nФото № %2 (%3), "
+                                              "%4: %5")
+                                   .arg(AlbumPaths(appDir).listFile())
+                                   .arg(n + 1)
+                                   .arg(path, what, error.text()));
+            }
+        };
+        store(QStringLiteral("Path"), storedAlbumPath(appDir, path), QStringLiteral("имя файла"));
+        store(QStringLiteral("Text"), ItemText(items[n]), QStringLiteral("подпись"));
     }
     return list;
 }

@@ -24,14 +24,15 @@ QString albumContactText();
 QString storedAlbumPath(const QString& appDir, const QString& photoPath);
 
 // The whole album list for `items` (see AlbumItems.h): "Info", then sections 0, 1, ... with
-// "Path" and "Text", in `encoding` behind its byte-order mark. Throws AppError naming the
-// item when its path or caption cannot be stored (a line break, a character the encoding
-// cannot hold).
+// "Path" and "Text", in `encoding` behind its byte-order mark. A Windows-1251 list that must
+// hold a character outside the code page is written as UTF-8 with its mark instead. Throws
+// AppError naming the item when its path or caption cannot be stored (a line break).
 IniDocument buildAlbumList(const QString& appDir, const QStringList& items,
                            IniEncoding encoding = IniEncoding::Windows1251);
 
 // Writes appDir + "mrl.lst" for `items` in one atomic replace (in the encoding the old list
-// had: a UTF-8 or UTF-16 list with its mark keeps that encoding), then sets "AUTORUN"/"ICON"
+// had: a UTF-8 or UTF-16 list with its mark keeps that encoding; a Windows-1251 one stays so
+// while the code page holds every path and caption), then sets "AUTORUN"/"ICON"
 // and "OPEN" in appDir + "Autorun.inf", keeping everything else in it, and writes the start
 // script "autorun.sh" beside it. Throws AppError naming the file or the item; the old album
 // list then stays byte for byte.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <initializer_list>
 #include <vector>
 
 #include "platform/AppError.h"
@@ -153,6 +154,13 @@ struct IniDocument::Data {
     void insertEntry(Chunk& section, const QByteArray& entry);
     void appendSection(const QByteArray& header, const QString& name, const QByteArray& entry);
     QByteArray toBytes();
+    // The same text in UTF-8 behind its mark, for a Windows-1251 file that must take
+    // characters the code page does not have.
+    std::shared_ptr<Data> asUtf8();
+    // A Windows-1251 file that is given text outside the code page becomes UTF-8, so a name
+    // in any script or an emoji is stored rather than refused. Text UTF-8 cannot hold either
+    // (half of a surrogate pair) is left for the encoder to refuse.
+    bool needsUnicode(std::initializer_list<const QString*> texts) const;
 };
 
 ini::Units IniDocument::Data::unitsOf(const Chunk& chunk) const {
@@ -414,6 +422,26 @@ QByteArray IniDocument::Data::toBytes() {
     return bytes;
 }
 
+std::shared_ptr<IniDocument::Data> IniDocument::Data::asUtf8() {
+    auto converted = std::make_shared<Data>();
+    converted->file =
+        iniMark(IniEncoding::Utf8).toByteArray() + decodeIni(encoding, toBytes()).toUtf8();
+    converted->startParsing();
+    converted->path = path;
+    converted->unreadable = unreadable;
+    return converted;
+}
+
+bool IniDocument::Data::needsUnicode(std::initializer_list<const QString*> texts) const {
+    if (encoding != IniEncoding::Windows1251)
+        return false;
+    for (const QString* text : texts) {
+        if (!encodeIni(IniEncoding::Windows1251, *text) && encodeIni(IniEncoding::Utf8, *text))
+            return true;
+    }
+    return false;
+}
+
 IniDocument IniDocument::fromBytes(const QByteArray& bytes) {
     IniDocument document;
     document.data_ = std::make_shared<Data>();
@@ -516,6 +544,8 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     if (!data_)
         data_ = std::make_shared<Data>();
     checkWritableNames(sectionName, keyName, value, data_->path);
+    if (data_->needsUnicode({&sectionName, &keyName, &value}))
+        data_ = data_->asUtf8();
     // Looked up before the document is copied for writing: a value that is already the
     // same changes nothing, not even the sharing.
     Data& reading = *data_;

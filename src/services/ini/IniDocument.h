@@ -41,8 +41,10 @@ public:
     QStringList keyNames(const QString& section) const;
 
     // Sets a value in memory. Returns false when the value was already the same (nothing
-    // to write). Throws AppError for a name or value holding CR or LF, text the file's
-    // encoding cannot hold, or a UTF-16 file that ends in half a character.
+    // to write). A Windows-1251 document given text outside its code page (another script,
+    // an emoji) turns into UTF-8 behind its mark, so the text is stored whole. Throws AppError
+    // for a name or value holding CR or LF, half of a surrogate pair, or a UTF-16 file that
+    // ends in half a character.
     bool setValue(const QString& section, const QString& key, const QString& value);
 
     QByteArray toBytes() const;

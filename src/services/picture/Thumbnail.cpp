@@ -180,6 +180,14 @@ QString ThumbnailFileName(const QString& photoPath) {
     return thumbnailFileNameIn(photoPath, SysDocs::AppDir(), SysDocs::TempDir());
 }
 
+QString albumThumbnailFolderIn(const QString& appDir, const QString& tempDir) {
+    return tempDir + QStringLiteral("mrl") + albumFolderName(appDir);
+}
+
+QString albumThumbnailFolder() {
+    return albumThumbnailFolderIn(SysDocs::AppDir(), SysDocs::TempDir());
+}
+
 bool prepareThumbnailCacheFolder(const QString& folder) {
     return openPrivateFolder(folder).isOpen();
 }

@@ -24,6 +24,11 @@ QString thumbnailFileNameIn(const QString& photoPath, const QString& appDir,
 // The same with the program's own folders.
 QString ThumbnailFileName(const QString& photoPath);
 
+// The sub-folder of the cache that holds one album's thumbnails of the photos in its photo
+// folder (no trailing "/"): what the album may offer to delete without touching other albums'.
+QString albumThumbnailFolderIn(const QString& appDir, const QString& tempDir);
+QString albumThumbnailFolder();
+
 // Creates the cache folder when missing, mode 0700. True only when it is then a real folder
 // (not a symbolic link) of the current user that no one else can open. A folder the user owns
 // with a wider mode is not used either: others may have put links or files in it.
