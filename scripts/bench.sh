@@ -7,3 +7,6 @@ build=$(realpath "${1:-build}")
 # What a portable album carries besides photos, list and settings.
 bundle_bytes=$(du -sb "$build/album-runtime" "$build/album-launcher" "$build/skin" | awk '{sum += $1} END {print sum}')
 awk -v bytes="$bundle_bytes" 'BEGIN {printf "album_bundle_mb: %.1f MB\n", bytes / 1048576}'
+
+# The real program under Xvfb: start-up and quick page turns.
+"$(dirname "$(realpath "$0")")/../bench/real_program.sh" "$build"

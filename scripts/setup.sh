@@ -31,6 +31,8 @@ bench_packages=(
     libbenchmark-dev time
     # the thumbnail maker the thumbnail cache is measured against
     libvips-tools
+    # xlat, which times the real program from input to repaint
+    libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
 )
 
 packages=("${run_packages[@]}")

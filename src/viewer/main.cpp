@@ -22,7 +22,9 @@ constexpr int kSeparatorWidth = 8;
 constexpr int kSlideIntervalMs = 5000;
 // How long a page must stay on screen before its neighbours are prepared: key presses in a
 // quick row leave the background alone.
-constexpr int kPrefetchDelayMs = 300;
+// The neighbours are prepared as soon as the page shown has been painted: a person who keeps
+// turning gets each page from the prepared ones.
+constexpr int kPrefetchDelayMs = 0;
 constexpr int kCtrl = 0x4000; // a short-cut value with Ctrl held
 } // namespace
 

@@ -63,6 +63,7 @@ public:
     bool stayOnTop() const { return stayOnTop_; }
     // True when no page is waiting to be prepared in the background or being prepared.
     bool pagesPrepared() const;
+    const mrl::PagePrefetcher& pagePrefetcher() const { return *prefetcher_; }
     // The photo the wallpaper popup was last opened for.
     const QString& wallpaperPhotoPath() const { return wallpaperPhotoPath_; }
 
@@ -146,7 +147,10 @@ private:
     std::shared_ptr<mrl::PageInputCache> pageInputs_; // skin, settings and list between pages
     std::unique_ptr<mrl::PageComposer> composer_;
     std::unique_ptr<mrl::PagePrefetcher> prefetcher_;
-    QTimer* prefetchDelay_ = nullptr;                        // restarted by every page shown
+    QTimer* prefetchDelay_ = nullptr; // restarted by every page shown
+    // The way the user last turned: +1 on, -1 back, 0 not yet. The page that way is prepared
+    // first.
+    int turnDirection_ = 0;
     std::unique_ptr<QFutureWatcher<qint64>> albumSizeCount_; // the count of the latest start-up
     TfrmFullScr* frmFullScr_ = nullptr;
     TfrmOptions* frmOptions_ = nullptr;

@@ -60,14 +60,19 @@ void TfrmMRL::preparePagesAround() {
             position + 1 < photoPaths_.size() ? photoPaths_.value(position + 1) : QString();
         return pageRequest(photoPaths_.value(position), right, position);
     };
-    std::vector<mrl::PageRequest> pages;
+    std::vector<mrl::PageRequest> forward, back;
     if (CurrentPage < lastPagePosition())
-        pages.push_back(pageAt(CurrentPage + 2));
+        forward.push_back(pageAt(CurrentPage + 2));
     else if (tmrSlide->isActive())
-        pages.push_back(pageAt(0)); // where the show goes after the last page
+        forward.push_back(pageAt(0)); // where the show goes after the last page
     if (CurrentPage > 0)
-        pages.push_back(pageAt(CurrentPage - 2));
-    prefetcher_->prepare(pages);
+        back.push_back(pageAt(CurrentPage - 2));
+    // The page the user is heading for first; the other one after it, given up at once when
+    // the user turns on.
+    std::vector<mrl::PageRequest>& first = turnDirection_ < 0 ? back : forward;
+    std::vector<mrl::PageRequest>& second = turnDirection_ < 0 ? forward : back;
+    first.insert(first.end(), second.begin(), second.end());
+    prefetcher_->prepare(first);
 }
 
 bool TfrmMRL::pagesPrepared() const {
@@ -117,22 +122,26 @@ void TfrmMRL::showPageAfterTurn() {
 }
 
 void TfrmMRL::tbnFirstClick() {
+    turnDirection_ = 1;
     CurrentPage = 0;
     showPageAfterTurn();
 }
 
 void TfrmMRL::tbnPrevClick() {
+    turnDirection_ = -1;
     CurrentPage = std::max(0, CurrentPage - 2);
     showPageAfterTurn();
 }
 
 void TfrmMRL::tbnNextClick() {
+    turnDirection_ = 1;
     if (CurrentPage < lastPagePosition())
         CurrentPage += 2;
     showPageAfterTurn();
 }
 
 void TfrmMRL::tbnLastClick() {
+    turnDirection_ = -1;
     CurrentPage = lastPagePosition();
     showPageAfterTurn();
 }

@@ -48,6 +48,7 @@ void TfrmMRL::FormCreate() {
 
     DiscoverAlbum();
     CurrentPage = 0;
+    turnDirection_ = 0;
     if (!photoPaths_.isEmpty()) {
         ShowCurrentPage();
         UpdateNavigation();

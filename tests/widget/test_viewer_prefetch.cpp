@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "services/page/PageComposer.h"
+#include "services/page/PagePrefetcher.h"
 #include "services/sysdocs/SysDocs.h"
 #include "support/AlbumFolder.h"
 #include "viewer/main.h"
@@ -204,6 +205,67 @@ TEST_F(ViewerPrefetch, SlideShowAndReloadedAlbumShowTheirPages) {
     EXPECT_EQ(viewer.currentPage(), 2);
     EXPECT_EQ(viewer.imgPic->picture(), freshPage(viewer));
     EXPECT_TRUE(catcher.texts.isEmpty());
+}
+
+// Preparing starts as soon as a page is shown, with the page the user is heading for: after
+// each turn, without any pause, the page that way is the one under way or ready.
+TEST_F(ViewerPrefetch, TheNextPageInTheDirectionOfTravelIsPreparedAtOnce) {
+    makeAlbum(10); // pages at 0, 2, 4, 6, 8
+    TfrmMRL viewer;
+    lookAtPage(viewer);
+    const struct {
+        void (TfrmMRL::*turn)();
+        int heading; // the page the user is heading for after the turn
+    } turns[] = {{&TfrmMRL::tbnNextClick, 4}, {&TfrmMRL::tbnNextClick, 6},
+                 {&TfrmMRL::tbnPrevClick, 2}, {&TfrmMRL::tbnPrevClick, 0},
+                 {&TfrmMRL::tbnLastClick, 6}, {&TfrmMRL::tbnFirstClick, 2}};
+    for (const auto& t : turns) {
+        (viewer.*t.turn)();
+        EXPECT_EQ(viewer.imgPic->picture(), freshPage(viewer));
+        QCoreApplication::processEvents(); // the page is painted; preparing begins
+        const std::optional<int> first = viewer.pagePrefetcher().composingPosition();
+        EXPECT_EQ(first.value_or(t.heading), t.heading) << "at page " << viewer.currentPage();
+        lookAtPage(viewer);
+    }
+    EXPECT_TRUE(catcher.texts.isEmpty());
+}
+
+// A page that is being prepared when the user turns the other way is given up at once: the
+// composer stops in the middle of its large photo, and the page turned to is the fresh one.
+TEST_F(ViewerPrefetch, APageLeftBehindIsGivenUpInTheMiddleOfItsPhoto) {
+    makeAlbum(6);
+    // Page 4 holds a large photo: preparing it takes far longer than a turn.
+    QImage large(6000, 4000, QImage::Format_RGB888);
+    large.fill(Qt::darkCyan);
+    ASSERT_TRUE(large.save(album.file("pic/p4.jpg"), "JPEG", 95));
+    TfrmMRL viewer;
+    lookAtPage(viewer);
+    viewer.tbnNextClick(); // page 2; page 4 is prepared first
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&viewer] { return viewer.pagePrefetcher().composingPosition() == std::optional(4); },
+        5'000));
+    viewer.tbnPrevClick();
+    EXPECT_EQ(viewer.currentPage(), 0);
+    EXPECT_EQ(viewer.imgPic->picture(), freshPage(viewer));
+    lookAtPage(viewer);
+    EXPECT_EQ(viewer.pagePrefetcher().counts().cancelled, 1);
+    EXPECT_TRUE(catcher.texts.isEmpty());
+}
+
+// The slide show's turns come from prepared pages, the way back to the first page included.
+TEST_F(ViewerPrefetch, TheSlideShowTurnsToPreparedPages) {
+    makeAlbum(5); // pages at 0, 2, 4
+    TfrmMRL viewer;
+    viewer.mnnSlide->trigger();
+    for (int expected : {2, 4, 0}) {
+        lookAtPage(viewer);
+        const int handedOut = viewer.pagePrefetcher().counts().handedOut;
+        QMetaObject::invokeMethod(viewer.tmrSlide, "timeout");
+        ASSERT_EQ(viewer.currentPage(), expected);
+        EXPECT_EQ(viewer.pagePrefetcher().counts().handedOut, handedOut + 1);
+        EXPECT_EQ(viewer.imgPic->picture(), freshPage(viewer)) << "page " << expected;
+    }
+    viewer.mnnSlide->trigger();
 }
 
 } // namespace

@@ -58,9 +58,40 @@ struct SideResult {
     QSize fitted;
 };
 
-SideResult readSide(const QString& path, QImage& box, QSize boxSize, double ratio) {
+// Passes the rows on to a photo side until the composition is cancelled.
+class CancellableSide : public PictureRowSink {
+public:
+    CancellableSide(PhotoSide& side, const std::atomic<bool>* cancelled)
+        : side_(side), cancelled_(cancelled) {}
+    void setOrientation(Orientation orientation) override { side_.setOrientation(orientation); }
+    bool begin(QSize size) override {
+        stopIfCancelled();
+        return side_.begin(size);
+    }
+    bool wantsRow(int y) const override { return side_.wantsRow(y); }
+    void row(int y, const std::uint8_t* rgb) override {
+        stopIfCancelled();
+        side_.row(y, rgb);
+    }
+
+private:
+    void stopIfCancelled() const {
+        if (cancelled_ != nullptr && cancelled_->load(std::memory_order_relaxed))
+            throw CompositionCancelled{};
+    }
+    PhotoSide& side_;
+    const std::atomic<bool>* cancelled_;
+};
+
+SideResult readSide(const QString& path, QImage& box, QSize boxSize, double ratio,
+                    const std::atomic<bool>* cancelled) {
     PhotoSide side(box, boxSize, ratio);
-    streamPicture(path, side);
+    if (cancelled != nullptr) {
+        CancellableSide cancellable(side, cancelled);
+        streamPicture(path, cancellable);
+    } else {
+        streamPicture(path, side);
+    }
     return {side.drawn(), side.fitted()};
 }
 
@@ -167,7 +198,7 @@ bool PageComposer::compose(const PageRequest& request) {
         const bool onWorker = i == 1 || !wanted(1);
         if (wanted(i))
             sides[i] = std::async(onWorker ? std::launch::async : std::launch::deferred, readSide,
-                                  paths[i], std::ref(boxes[i]), boxSize, ratio);
+                                  paths[i], std::ref(boxes[i]), boxSize, ratio, cancelled_);
     }
     drawBackground(request.appDir, request.size, ratio);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 #include <QImage>
@@ -35,6 +36,9 @@ struct PageRequest {
 
 class PageInputCache;
 
+// Thrown by a composition that was cancelled through its cancel flag.
+struct CompositionCancelled {};
+
 class PageComposer {
 public:
     // Composers that share `inputs` share the skin, settings and album list read for earlier
@@ -53,6 +57,10 @@ public:
     // Hands the page over; the next composition draws into `buffer` when it has the page's
     // size, so that pages can change hands without fresh memory.
     QImage takePage(QImage buffer = QImage());
+    // While `*flag` is true, a composition under way stops at its next photo row by throwing
+    // CompositionCancelled; a page that nobody wants any more then costs no more time. The
+    // flag must outlive the composer's compositions. Null (the default): never cancelled.
+    void setCancelFlag(const std::atomic<bool>* flag) { cancelled_ = flag; }
 
 private:
     struct Buffers;
@@ -61,6 +69,7 @@ private:
                      double ratio);
     void drawTexts(const PageRequest& request, const PageLayout& layout,
                    const StoredFont& storedFont, const std::array<bool, 2>& drawn);
+    const std::atomic<bool>* cancelled_ = nullptr;
     QImage page_; // kept between pages: fresh memory is expensive to touch
     std::unique_ptr<Buffers> buffers_;
     std::shared_ptr<PageInputCache> inputs_;

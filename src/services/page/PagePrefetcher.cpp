@@ -33,18 +33,22 @@ bool unchangedSince(const std::vector<FileStamp>& stamps, const PageRequest& req
 PagePrefetcher::PagePrefetcher(std::shared_ptr<PageInputCache> inputs)
     : composer_(std::move(inputs)) {
     pool_.setMaxThreadCount(1);
+    composer_.setCancelFlag(&cancelComposing_);
 }
 
 PagePrefetcher::~PagePrefetcher() {
     {
         const std::lock_guard lock(mutex_);
         stopping_ = true;
+        cancelComposing_ = true;
     }
     job_.waitForFinished();
     pool_.waitForDone();
 }
 
 void PagePrefetcher::drop(Slot& slot) {
+    if (slot.state == Slot::State::Composing)
+        cancelComposing_ = true;
     slot.state = Slot::State::Empty;
     ++slot.ticket;
 }
@@ -103,6 +107,19 @@ bool PagePrefetcher::idle() const {
     return !jobRunning_;
 }
 
+std::optional<int> PagePrefetcher::composingPosition() const {
+    const std::lock_guard lock(mutex_);
+    for (const Slot& slot : slots_)
+        if (slot.state == Slot::State::Composing)
+            return slot.request.currentPage;
+    return std::nullopt;
+}
+
+PagePrefetcher::Counts PagePrefetcher::counts() const {
+    const std::lock_guard lock(mutex_);
+    return counts_;
+}
+
 std::optional<QImage> PagePrefetcher::take(const PageRequest& request) {
     std::unique_lock lock(mutex_);
     Slot* slot = slotFor(request);
@@ -122,6 +139,7 @@ std::optional<QImage> PagePrefetcher::take(const PageRequest& request) {
         drop(*slot);
         return std::nullopt;
     }
+    ++counts_.handedOut;
     return slot->page;
 }
 
@@ -138,6 +156,7 @@ void PagePrefetcher::composeQueued() {
             return;
         }
         next->state = Slot::State::Composing;
+        cancelComposing_ = false;
         const PageRequest request = next->request;
         const unsigned ticket = next->ticket;
         composer_.takePage(std::move(next->page));
@@ -146,14 +165,18 @@ void PagePrefetcher::composeQueued() {
         // Stamped before anything is read, so that a file changed meanwhile counts as changed.
         std::vector<FileStamp> stamps = stampPageInputs(request);
         bool composed = false;
+        bool cancelled = false;
         try {
             composed = composer_.compose(request);
+        } catch (const CompositionCancelled&) {
+            cancelled = true;
         } catch (...) {
             // Reported when the user turns to this page and it is composed again.
         }
         QImage page = composer_.takePage();
 
         lock.lock();
+        counts_.cancelled += cancelled ? 1 : 0;
         if (next->ticket == ticket) {
             next->state = composed ? Slot::State::Ready : Slot::State::Failed;
             next->stamps = std::move(stamps);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -35,9 +36,9 @@ public:
 
     // Composes these pages in the background, one after the other in this order (pages past
     // kMostPages are ignored). A page already prepared or under way for the same request is
-    // kept; all other prepared pages are dropped.
+    // kept; all other prepared pages are dropped, and one being composed stops at once.
     void prepare(const std::vector<PageRequest>& pages);
-    // Drops every prepared page; one being composed is dropped once it is done.
+    // Drops every prepared page; one being composed stops at once.
     void clear();
     // The page prepared for exactly `request`, when none of its files has changed since;
     // waits while that page is being composed. Empty when the page is not prepared, failed or
@@ -45,6 +46,13 @@ public:
     std::optional<QImage> take(const PageRequest& request);
     // True when no page waits for or is under composition.
     bool idle() const;
+    // The photo-list position of the page being composed now, if any.
+    std::optional<int> composingPosition() const;
+    struct Counts {
+        int handedOut = 0; // pages take() gave
+        int cancelled = 0; // compositions stopped early because their page was given up
+    };
+    Counts counts() const;
 
 private:
     struct Slot {
@@ -61,10 +69,14 @@ private:
     void composeQueued();
 
     PageComposer composer_; // used by the background job only
+    // Set when the page being composed is given up: the composer then stops at its next row,
+    // so a page nobody wants never holds up the one the user turned to.
+    std::atomic<bool> cancelComposing_{false};
     mutable std::mutex mutex_;
     std::condition_variable changed_;
     std::array<Slot, kMostPages> slots_;
     bool jobRunning_ = false;
+    Counts counts_;
     bool stopping_ = false;
     QThreadPool pool_;
     QFuture<void> job_;
