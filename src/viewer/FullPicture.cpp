@@ -7,25 +7,26 @@
 #include <QWheelEvent>
 
 #include "services/view/FullScreenFit.h"
+#include "services/view/PhotoPreparer.h"
 
 FullPicture::FullPicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
-void FullPicture::setPhoto(mrl::ShownPicture photo) {
+void FullPicture::setPhoto(mrl::ShownPicture photo, QImage fitted) {
     photo_ = std::move(photo);
-    zoomPicture_ = {};
-    scaled_ = QImage();
+    zoomLevels_.clear();
+    scaled_ = std::move(fitted);
     zoomed_ = QImage();
     sharperWanted_ = false;
     resetZoom();
     update();
 }
 
-void FullPicture::setZoomPicture(mrl::ShownPicture sharper) {
-    if (sharper.fullSize != photo_.fullSize || sharper.image.isNull())
+void FullPicture::setZoomPicture(mrl::ZoomPicture sharper) {
+    if (sharper.fullSize != photo_.fullSize || sharper.levels.empty())
         return;
-    zoomPicture_ = std::move(sharper);
+    zoomLevels_ = std::move(sharper.levels);
     zoomed_ = QImage();
     if (!zoom_.isFitted())
         update();
@@ -114,11 +115,21 @@ void FullPicture::paintFitted(QPainter& painter, qreal ratio) {
     // Scaling a large photo smoothly takes a moment: done once, not at every repaint. It is
     // scaled to the screen's device pixels, so a HiDPI screen shows all of its detail.
     const QSize device = (QSizeF(target.size()) * ratio).toSize();
-    if (scaled_.size() != device) {
-        scaled_ = photo_.image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        scaled_.setDevicePixelRatio(ratio);
-    }
+    if (scaled_.size() != device || scaled_.devicePixelRatio() != ratio)
+        scaled_ = mrl::fittedPhoto(photo_, {QSize(), size(), ratio});
     painter.drawImage(target.topLeft(), scaled_);
+}
+
+const QImage& FullPicture::zoomSource(double deviceWidth) const {
+    // The smallest copy at least as wide as the photo is drawn; else the widest there is.
+    const QImage* best = &photo_.image;
+    for (const QImage& level : zoomLevels_) {
+        const bool bestTooSmall = best->width() < deviceWidth * (1 - 1e-9);
+        if ((bestTooSmall && level.width() > best->width()) ||
+            (level.width() >= deviceWidth * (1 - 1e-9) && level.width() < best->width()))
+            best = &level;
+    }
+    return *best;
 }
 
 void FullPicture::paintZoomed(QPainter& painter, qreal ratio) {
@@ -126,22 +137,24 @@ void FullPicture::paintZoomed(QPainter& painter, qreal ratio) {
     const QRectF visible = place.intersected(QRectF(rect()));
     if (visible.isEmpty())
         return;
-    const QImage& source = hasZoomPicture() ? zoomPicture_.image : photo_.image;
+    const QImage& source = zoomSource(place.width() * ratio);
     const double perLogicalX = source.width() / place.width();
     const double perLogicalY = source.height() / place.height();
     const QRectF from((visible.x() - place.x()) * perLogicalX,
                       (visible.y() - place.y()) * perLogicalY, visible.width() * perLogicalX,
                       visible.height() * perLogicalY);
     const QSize device = (visible.size() * ratio).toSize();
-    if (from.width() <= device.width()) {
-        // Enlarged (or at 100 %, where the place lies on whole device pixels and each photo
-        // pixel lands on one device pixel unchanged): interpolated between photo pixels.
+    if (from.width() <= device.width() * 2.0 * (1 + 1e-9)) {
+        // Reduced to no less than half, enlarged, or at 100 % (where the place lies on whole
+        // device pixels and each photo pixel lands on one device pixel unchanged):
+        // interpolated between the pixels of a copy already averaged down to this size.
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(visible, source, from);
         return;
     }
-    // Reduced: averaged over the photo pixels each device pixel covers, not sampled, so fine
-    // detail does not shimmer. Only the visible part is scaled, once per place.
+    // Reduced further, with no copy averaged down far enough: averaged over the photo pixels
+    // each device pixel covers, not sampled, so fine detail does not shimmer. Only the visible
+    // part is scaled, once per place.
     if (zoomed_.isNull() || zoomedPlace_ != place || zoomedKey_ != source.cacheKey() ||
         zoomed_.size() != device) {
         const QRect part = from.toRect().intersected(source.rect());

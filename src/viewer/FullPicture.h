@@ -10,6 +10,7 @@
 
 #include "services/picture/PictureLoader.h"
 #include "services/view/PhotoZoom.h"
+#include "services/view/ZoomDecoding.h"
 
 class FullPicture : public QWidget {
     Q_OBJECT
@@ -18,15 +19,16 @@ public:
     explicit FullPicture(QWidget* parent = nullptr);
 
     // The photo as decoded (perhaps reduced) with its own size, which alone decides where it
-    // is drawn. Shown fitted.
-    void setPhoto(mrl::ShownPicture photo);
-    // A sharper decoding of the photo shown, for zooming; ignored when it is of another size.
-    void setZoomPicture(mrl::ShownPicture sharper);
+    // is drawn. Shown fitted; `fitted` is the photo already scaled to its fitted place, when
+    // prepared in advance for the control's size (else it is scaled when first drawn).
+    void setPhoto(mrl::ShownPicture photo, QImage fitted = QImage());
+    // The photo shown decoded sharper, for zooming; ignored when it is of another photo size.
+    void setZoomPicture(mrl::ZoomPicture sharper);
     // Releases the photo; the control shows black only.
     void clear();
     const QImage& photo() const { return photo_.image; }
     QSize photoFullSize() const { return photo_.fullSize; }
-    bool hasZoomPicture() const { return !zoomPicture_.image.isNull(); }
+    bool hasZoomPicture() const { return !zoomLevels_.empty(); }
     // Where the photo is drawn fitted at the control's present size.
     QRect photoRect() const;
     // Where the whole photo lies now, fitted or zoomed, in the control's pixels.
@@ -63,11 +65,13 @@ private:
     void zoomChanged(bool changed);
     void paintFitted(QPainter& painter, qreal ratio);
     void paintZoomed(QPainter& painter, qreal ratio);
+    // The copy of the photo to draw `deviceWidth` device pixels wide from.
+    const QImage& zoomSource(double deviceWidth) const;
     QPointF centre() const;
 
     mrl::ShownPicture photo_;
-    mrl::ShownPicture zoomPicture_; // the same photo decoded sharper, once zooming needed it
-    QImage scaled_;                 // the fitted photo at the size last drawn
+    std::vector<QImage> zoomLevels_; // the photo decoded sharper, once zooming needed it
+    QImage scaled_;                  // the fitted photo at the size last drawn
     mrl::PhotoZoom zoom_;
     QImage zoomed_;        // the visible part of a reduced zoomed photo, as last drawn
     QRectF zoomedPlace_;   // the place it was drawn for

@@ -52,7 +52,7 @@ void TfrmFullScr::createControls() {
     prepareDelay_ = new QTimer(this);
     prepareDelay_->setSingleShot(true);
     prepareDelay_->setInterval(kPrepareDelayMs);
-    zoomDecoding_ = new QFutureWatcher<mrl::PreparedPicture>(this);
+    zoomDecoding_ = new QFutureWatcher<mrl::Decoded<mrl::ZoomPicture>>(this);
 }
 
 void TfrmFullScr::createPopupMenu() {
@@ -69,9 +69,9 @@ void TfrmFullScr::connectHandlers() {
     connect(prepareDelay_, &QTimer::timeout, this, [this] { prepareNeighbours(); });
     connect(imgFull, &FullPicture::sharperPictureWanted, this, [this] { decodeForZoom(); });
     connect(zoomDecoding_, &QFutureWatcherBase::finished, this, [this] {
-        const mrl::PreparedPicture sharper = zoomDecoding_->result();
+        mrl::Decoded<mrl::ZoomPicture> sharper = zoomDecoding_->result();
         if (sharper && zoomDecodingPath_ == shownPhotoPath_)
-            imgFull->setZoomPicture(*sharper);
+            imgFull->setZoomPicture(std::move(*sharper));
         zoomDecodingPath_.clear();
     });
 }
@@ -90,11 +90,16 @@ void TfrmFullScr::setStayOnTop(bool stayOnTop) {
     setWindowFlags(flags);
 }
 
-QSize TfrmFullScr::screenPixels() const {
+mrl::PhotoScreen TfrmFullScr::photoScreen() const {
     // The view fills the screen, so a photo is decoded no larger than its place there, in
     // device pixels (in full when there is no screen to measure).
     const QScreen* screen = this->screen();
-    return screen != nullptr ? screen->geometry().size() * screen->devicePixelRatio() : QSize();
+    mrl::PhotoScreen where;
+    if (screen != nullptr)
+        where.devicePixels = screen->geometry().size() * screen->devicePixelRatio();
+    where.view = imgFull->size();
+    where.ratio = imgFull->devicePixelRatioF();
+    return where;
 }
 
 void TfrmFullScr::showPhoto(const QString& path) {
@@ -123,13 +128,13 @@ void TfrmFullScr::showAlbumPosition(int index) {
     imgFull->clear();
     prepareDelay_->stop();
     const QString path = photos_.value(index);
-    const QSize screen = screenPixels();
-    std::optional<mrl::ShownPicture> photo = preparer_->take(path, screen);
-    if (!photo) {
+    const mrl::PhotoScreen screen = photoScreen();
+    if (std::optional<mrl::PreparedPhoto> prepared = preparer_->take(path, screen)) {
+        imgFull->setPhoto(std::move(prepared->picture), std::move(prepared->fitted));
+    } else {
         mrl::ui::BusyCursor busy;
-        photo = mrl::loadFullScreenPhoto(path, screen);
+        imgFull->setPhoto(mrl::loadFullScreenPhoto(path, screen.devicePixels));
     }
-    imgFull->setPhoto(std::move(*photo));
     shownPhotoPath_ = path;
     lastShown_ = index;
     prepareDelay_->start();
@@ -147,7 +152,7 @@ void TfrmFullScr::prepareNeighbours() {
     for (const mrl::PhotoStep direction : {mrl::PhotoStep::Next, mrl::PhotoStep::Previous})
         if (const std::optional<int> at = mrl::photoAfterStep(photos_, position_, direction))
             neighbours << photos_.value(*at);
-    preparer_->prepare(neighbours, screenPixels());
+    preparer_->prepare(neighbours, photoScreen());
 }
 
 bool TfrmFullScr::photosPrepared() const {
@@ -158,7 +163,8 @@ void TfrmFullScr::decodeForZoom() {
     if (shownPhotoPath_.isEmpty() || zoomDecodingPath_ == shownPhotoPath_)
         return;
     zoomDecodingPath_ = shownPhotoPath_;
-    zoomDecoding_->setFuture(preparer_->decodeForZoom(shownPhotoPath_, imgFull->photoFullSize()));
+    zoomDecoding_->setFuture(preparer_->decodeForZoom(shownPhotoPath_, imgFull->photoFullSize(),
+                                                      imgFull->photo().width()));
 }
 
 void TfrmFullScr::imgFullDblClick() {

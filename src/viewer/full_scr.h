@@ -69,7 +69,7 @@ private:
     void step(mrl::PhotoStep direction);
     void prepareNeighbours();
     void decodeForZoom();
-    QSize screenPixels() const;
+    mrl::PhotoScreen photoScreen() const;
 
     QStringList photos_; // the album's photos in album order
     int position_ = 0;   // the photo gone to last
@@ -77,6 +77,6 @@ private:
     QString shownPhotoPath_;
     std::unique_ptr<mrl::PhotoPreparer> preparer_;
     QTimer* prepareDelay_ = nullptr; // restarted by every photo shown
-    QFutureWatcher<mrl::PreparedPicture>* zoomDecoding_ = nullptr;
+    QFutureWatcher<mrl::Decoded<mrl::ZoomPicture>>* zoomDecoding_ = nullptr;
     QString zoomDecodingPath_; // the photo the decoding under way is for
 };

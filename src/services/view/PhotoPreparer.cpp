@@ -1,21 +1,22 @@
 #include "services/view/PhotoPreparer.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include <QtConcurrent/QtConcurrentRun>
 
 #include "services/view/EnlargedPhoto.h"
+#include "services/view/FullScreenFit.h"
 
 namespace mrl {
 
-QSize zoomDecodingArea(QSize fullSize) {
-    const qint64 pixels = qint64(fullSize.width()) * fullSize.height();
-    if (pixels <= PhotoPreparer::kMostZoomPixels)
-        return fullSize;
-    const double shrink = std::sqrt(double(PhotoPreparer::kMostZoomPixels) / double(pixels));
-    return QSize(std::max(1, int(fullSize.width() * shrink)),
-                 std::max(1, int(fullSize.height() * shrink)));
+QImage fittedPhoto(const ShownPicture& picture, const PhotoScreen& screen) {
+    const QRect place = fullScreenPhotoRect(picture.fullSize, screen.view);
+    if (place.isEmpty() || picture.image.isNull())
+        return {};
+    const QSize device = (QSizeF(place.size()) * screen.ratio).toSize();
+    QImage fitted = picture.image.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    fitted.setDevicePixelRatio(screen.ratio);
+    return fitted;
 }
 
 PhotoPreparer::PhotoPreparer() {
@@ -28,25 +29,8 @@ PhotoPreparer::~PhotoPreparer() {
     pool_.waitForDone();
 }
 
-QFuture<PreparedPicture> PhotoPreparer::decodeLater(const QString& path, QSize area, bool forZoom) {
-    return QtConcurrent::run(&pool_, [path, area, forZoom]() -> PreparedPicture {
-        try {
-            ShownPicture picture = loadFullScreenPhoto(path, area);
-            // A zoomed photo is drawn part by part at every step: in 32-bit pixels, converted
-            // here off the window thread, Qt scales and draws it without converting it first.
-            // A fitted one stays as read, so it is drawn exactly as one read on the spot.
-            if (forZoom)
-                picture.image = std::move(picture.image).convertToFormat(QImage::Format_RGB32);
-            return picture;
-        } catch (...) {
-            return std::nullopt; // read again, and reported, when the person goes to it
-        }
-    });
-}
-
-void PhotoPreparer::prepare(const QStringList& paths, QSize screen) {
-    const qsizetype count = std::min<qsizetype>(paths.size(), kMostPhotos);
-    const QStringList wanted = paths.mid(0, count);
+void PhotoPreparer::prepare(const QStringList& paths, const PhotoScreen& screen) {
+    const QStringList wanted = paths.mid(0, qsizetype(kMostPhotos));
     std::vector<Prepared> kept;
     for (Prepared& photo : prepared_) {
         if (wanted.contains(photo.path) && photo.screen == screen)
@@ -57,13 +41,25 @@ void PhotoPreparer::prepare(const QStringList& paths, QSize screen) {
     for (const QString& path : wanted) {
         const bool have = std::any_of(kept.begin(), kept.end(),
                                       [&](const Prepared& photo) { return photo.path == path; });
-        if (!have)
-            kept.push_back({path, screen, stampFile(path), decodeLater(path, screen, false)});
+        if (have)
+            continue;
+        const FileStamp stamp = stampFile(path);
+        kept.push_back({path, screen, stamp,
+                        QtConcurrent::run(&pool_, [path, screen]() -> Decoded<PreparedPhoto> {
+                            try {
+                                PreparedPhoto photo;
+                                photo.picture = loadFullScreenPhoto(path, screen.devicePixels);
+                                photo.fitted = fittedPhoto(photo.picture, screen);
+                                return photo;
+                            } catch (...) {
+                                return std::nullopt; // reported when the person goes to it
+                            }
+                        })});
     }
     prepared_ = std::move(kept);
 }
 
-std::optional<ShownPicture> PhotoPreparer::take(const QString& path, QSize screen) {
+std::optional<PreparedPhoto> PhotoPreparer::take(const QString& path, const PhotoScreen& screen) {
     const auto found = std::find_if(prepared_.begin(), prepared_.end(), [&](const Prepared& p) {
         return p.path == path && p.screen == screen;
     });
@@ -72,10 +68,10 @@ std::optional<ShownPicture> PhotoPreparer::take(const QString& path, QSize scree
     Prepared photo = std::move(*found);
     prepared_.erase(found);
     // Under way: the rest of it is quicker than reading the photo again.
-    PreparedPicture picture = photo.decoding.result();
-    if (!picture || !photo.stamp.sameAs(stampFile(path)))
+    Decoded<PreparedPhoto> decoded = photo.decoding.result();
+    if (!decoded || !photo.stamp.sameAs(stampFile(path)))
         return std::nullopt;
-    return picture;
+    return decoded;
 }
 
 void PhotoPreparer::clear() {
@@ -89,8 +85,18 @@ bool PhotoPreparer::idle() const {
                        [](const Prepared& photo) { return photo.decoding.isFinished(); });
 }
 
-QFuture<PreparedPicture> PhotoPreparer::decodeForZoom(const QString& path, QSize fullSize) {
-    return decodeLater(path, zoomDecodingArea(fullSize), true);
+QFuture<Decoded<ZoomPicture>> PhotoPreparer::decodeForZoom(const QString& path, QSize fullSize,
+                                                           int smallestWidth) {
+    return QtConcurrent::run(&pool_, [path, fullSize, smallestWidth]() -> Decoded<ZoomPicture> {
+        try {
+            ZoomPicture zoom = mrl::decodeForZoom(path, fullSize, smallestWidth);
+            if (zoom.levels.empty())
+                return std::nullopt;
+            return zoom;
+        } catch (...) {
+            return std::nullopt; // the zoom goes on from the photo read for the screen
+        }
+    });
 }
 
 } // namespace mrl
