@@ -33,7 +33,9 @@ TfrmFullScr::TfrmFullScr(QWidget* parent)
 }
 
 TfrmFullScr::~TfrmFullScr() {
-    zoomDecoding_->disconnect(this);
+    // A zoom decoding that ends now has no window to go to.
+    for (QFutureWatcherBase* watcher : findChildren<QFutureWatcherBase*>())
+        watcher->disconnect(this);
 }
 
 void TfrmFullScr::createControls() {
@@ -52,7 +54,6 @@ void TfrmFullScr::createControls() {
     prepareDelay_ = new QTimer(this);
     prepareDelay_->setSingleShot(true);
     prepareDelay_->setInterval(kPrepareDelayMs);
-    zoomDecoding_ = new QFutureWatcher<mrl::Decoded<mrl::ZoomPicture>>(this);
 }
 
 void TfrmFullScr::createPopupMenu() {
@@ -68,12 +69,6 @@ void TfrmFullScr::connectHandlers() {
     });
     connect(prepareDelay_, &QTimer::timeout, this, [this] { prepareNeighbours(); });
     connect(imgFull, &FullPicture::sharperPictureWanted, this, [this] { decodeForZoom(); });
-    connect(zoomDecoding_, &QFutureWatcherBase::finished, this, [this] {
-        mrl::Decoded<mrl::ZoomPicture> sharper = zoomDecoding_->result();
-        if (sharper && zoomDecodingPath_ == shownPhotoPath_)
-            imgFull->setZoomPicture(std::move(*sharper));
-        zoomDecodingPath_.clear();
-    });
 }
 
 void TfrmFullScr::FormCreate() {
@@ -162,9 +157,22 @@ bool TfrmFullScr::photosPrepared() const {
 void TfrmFullScr::decodeForZoom() {
     if (shownPhotoPath_.isEmpty() || zoomDecodingPath_ == shownPhotoPath_)
         return;
-    zoomDecodingPath_ = shownPhotoPath_;
-    zoomDecoding_->setFuture(preparer_->decodeForZoom(shownPhotoPath_, imgFull->photoFullSize(),
-                                                      imgFull->photo().width()));
+    const QString path = shownPhotoPath_;
+    zoomDecodingPath_ = path;
+    auto* watcher = new QFutureWatcher<mrl::Decoded<mrl::ZoomPicture>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, path] {
+        // Once the watcher is gone, only the picture control keeps the decoding, and only
+        // while it shows that photo.
+        watcher->deleteLater();
+        mrl::Decoded<mrl::ZoomPicture> sharper = watcher->result();
+        if (zoomDecodingPath_ != path)
+            return; // the view moved on or closed meanwhile
+        zoomDecodingPath_.clear();
+        if (sharper && path == shownPhotoPath_)
+            imgFull->setZoomPicture(std::move(*sharper));
+    });
+    watcher->setFuture(
+        preparer_->decodeForZoom(path, imgFull->photoFullSize(), imgFull->photo().width()));
 }
 
 void TfrmFullScr::imgFullDblClick() {

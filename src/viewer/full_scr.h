@@ -77,6 +77,5 @@ private:
     QString shownPhotoPath_;
     std::unique_ptr<mrl::PhotoPreparer> preparer_;
     QTimer* prepareDelay_ = nullptr; // restarted by every photo shown
-    QFutureWatcher<mrl::Decoded<mrl::ZoomPicture>>* zoomDecoding_ = nullptr;
-    QString zoomDecodingPath_; // the photo the decoding under way is for
+    QString zoomDecodingPath_;       // the photo a zoom decoding under way is for
 };

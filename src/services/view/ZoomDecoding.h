@@ -15,9 +15,9 @@
 
 namespace mrl {
 
-// A photo of more pixels than this is zoomed from a reduced decoding, so one photo never takes
-// more than about 400 MB.
-inline constexpr qint64 kMostZoomPixels = 100'000'000;
+// A photo of more pixels than this (a 50-megapixel camera's) is zoomed from a reduced
+// decoding, so a zoomed photo never takes more than about 270 MB with its halved copies.
+inline constexpr qint64 kMostZoomPixels = 50'000'000;
 
 // The area a photo of `fullSize` is decoded at for zooming: the full size, or for a photo of
 // more than kMostZoomPixels pixels that size reduced to them.
