@@ -121,7 +121,8 @@ void TfrmFullScr::showAlbumPosition(int index) {
     position_ = index;
     shownPhotoPath_.clear();
     imgFull->clear();
-    prepareDelay_->stop();
+    // Restarted also when this photo fails: the person goes on from here.
+    prepareDelay_->start();
     const QString path = photos_.value(index);
     const mrl::PhotoScreen screen = photoScreen();
     if (std::optional<mrl::PreparedPhoto> prepared = preparer_->take(path, screen)) {
@@ -132,7 +133,6 @@ void TfrmFullScr::showAlbumPosition(int index) {
     }
     shownPhotoPath_ = path;
     lastShown_ = index;
-    prepareDelay_->start();
 }
 
 void TfrmFullScr::step(mrl::PhotoStep direction) {
