@@ -3,55 +3,15 @@
 // counter named after the unit ("MB", "photos/s").
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
-
 #include <QApplication>
 
-namespace {
-
-const char* unitName(benchmark::TimeUnit unit) {
-    switch (unit) {
-    case benchmark::kNanosecond:
-        return "ns";
-    case benchmark::kMicrosecond:
-        return "us";
-    case benchmark::kMillisecond:
-        return "ms";
-    default:
-        return "s";
-    }
-}
-
-class FigureReporter : public benchmark::BenchmarkReporter {
-public:
-    bool ReportContext(const Context&) override { return true; }
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& run : runs) {
-            if (run.error_occurred) {
-                std::printf("%s: failed (%s)\n", run.benchmark_name().c_str(),
-                            run.error_message.c_str());
-                continue;
-            }
-            const std::string name = run.run_name.function_name;
-            if (run.counters.empty()) {
-                std::printf("%s: %.1f %s\n", name.c_str(), run.GetAdjustedRealTime(),
-                            unitName(run.time_unit));
-            }
-            for (const auto& [unit, counter] : run.counters)
-                std::printf("%s: %.1f %s\n", name.c_str(), counter.value, unit.c_str());
-            std::fflush(stdout);
-        }
-    }
-};
-
-} // namespace
+#include "FigureReporter.h"
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv); // the start-up benchmark runs the viewer window
     benchmark::Initialize(&argc, argv);
-    FigureReporter reporter;
+    mrl::bench::FigureReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -3,6 +3,7 @@
 set -euo pipefail
 build=$(realpath "${1:-build}")
 "$build/bench/mrl_bench" "${@:2}"
+"$build/bench/mrl_bench_full_screen" "${@:2}"
 
 # What a portable album carries besides photos, list and settings.
 bundle_bytes=$(du -sb "$build/album-runtime" "$build/album-launcher" "$build/skin" | awk '{sum += $1} END {print sum}')

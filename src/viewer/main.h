@@ -134,6 +134,9 @@ private:
     std::optional<QString> photoOfHalfAt(QPoint position) const;
     // Shows the page's left (0) or right (1) photo full-screen, when the page has one.
     void enlargePagePhoto(int side);
+    // Shows the album's photo at `index` full-screen; once the view closes, the book follows
+    // to the page of the photo the person went on to there.
+    void enlargeAlbumPhoto(int index);
 
     QStringList photoPaths_;
     int CurrentPage = 0;
@@ -141,6 +144,7 @@ private:
     // failed, CurrentPage has moved on while the screen still shows the page before; what
     // the user points at is what is shown.
     std::array<QString, 2> shownPhotos_;
+    int shownPagePosition_ = 0; // the position of that page's left photo
     bool stayOnTop_ = false;
     bool quitRequested_ = false;
     QString wallpaperPhotoPath_; // the photo the wallpaper popup was opened for

@@ -32,15 +32,32 @@ std::optional<QString> TfrmMRL::photoOfHalfAt(QPoint position) const {
 
 void TfrmMRL::enlargePagePhoto(int side) {
     const std::optional<QString> photo = pagePhoto(shownPhotos_, side);
-    if (photo && frmFullScr_)
-        frmFullScr_->showPhoto(*photo);
+    if (!photo || !frmFullScr_)
+        return;
+    const int index = shownPagePosition_ + side;
+    if (photoPaths_.value(index) == *photo)
+        enlargeAlbumPhoto(index);
+    else
+        frmFullScr_->showPhoto(*photo); // a page no longer in the album: that photo alone
+}
+
+void TfrmMRL::enlargeAlbumPhoto(int index) {
+    const int lastShown = frmFullScr_->showAlbumPhoto(photoPaths_, index);
+    if (lastShown == index)
+        return; // the person stayed with this photo: the book stays as it is
+    // The book turns to where the person went, as the page commands turn it.
+    const int page = lastShown - lastShown % 2;
+    if (page == CurrentPage && page == shownPagePosition_)
+        return;
+    CurrentPage = page;
+    showPageAfterTurn();
 }
 
 void TfrmMRL::imgPicDblClick() {
     // The double click carries no position: the mouse is still where it happened.
     const QPoint position = imgPic->mapFromGlobal(QCursor::pos());
-    if (const std::optional<QString> photo = photoOfHalfAt(position); photo && frmFullScr_)
-        frmFullScr_->showPhoto(*photo);
+    if (photoOfHalfAt(position))
+        enlargePagePhoto(*mrl::pageHalfAt(imgPic->size(), position));
 }
 
 void TfrmMRL::imgPicMouseUp(Qt::MouseButton button, QPoint position) {

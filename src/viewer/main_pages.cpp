@@ -46,9 +46,11 @@ void TfrmMRL::ComposePage(const QString& leftPath, const QString& rightPath) {
     if (prepared) {
         imgPic->setPage(*prepared);
         shownPhotos_ = {leftPath, rightPath};
+        shownPagePosition_ = CurrentPage;
     } else if (composer_->compose(request)) {
         imgPic->setPage(composer_->page());
         shownPhotos_ = {leftPath, rightPath};
+        shownPagePosition_ = CurrentPage;
     }
 }
 
