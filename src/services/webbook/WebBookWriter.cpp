@@ -1,0 +1,200 @@
+// The book is written in this order: page images under names made from their inputs (new
+// names, so no page the current book shows is touched), then the script, the style and the
+// album's data, each replaced in one step, then index.html. Only then are page images no page
+// names any more removed. A cancelled or failed writing leaves the previous book whole.
+#include "services/webbook/WebBookWriter.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <set>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "platform/AppError.h"
+#include "platform/AtomicReplace.h"
+#include "platform/DiscFileSystem.h"
+#include "platform/WriteAccess.h"
+#include "services/album/AlbumList.h"
+#include "services/album/AlbumPaths.h"
+#include "services/album/AlbumSize.h"
+#include "services/page/PageComposer.h"
+#include "services/page/PageInputCache.h"
+#include "services/page/SkinFiles.h"
+#include "services/sysdocs/SysDocs.h"
+#include "services/webbook/JpegPageWriter.h"
+#include "services/webbook/PageStamps.h"
+#include "services/webbook/WebBookData.h"
+#include "services/webbook/WebBookFiles.h"
+
+namespace mrl {
+namespace {
+
+const QString kPlaceholderName = QStringLiteral("empty.bmp");
+
+// A file of the book that cannot be written: ends the writing, unlike a photo that cannot be
+// read, which spoils only its page.
+class BookWriteError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+BookWriteError unableToWrite(const QString& path, int error) {
+    return BookWriteError(QStringLiteral("Не удалось записать файл веб-альбома %1: %2")
+                        .arg(QDir::toNativeSeparators(path),
+                             QString::fromLocal8Bit(std::strerror(error))));
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    const int error = replaceFileAt(path, bytes);
+    if (error != 0)
+        throw unableToWrite(path, error);
+}
+
+// A file of the book that is the same in every album: written only when it differs.
+void writeUnlessSame(const QString& path, const QByteArray& bytes) {
+    QFile existing(path);
+    if (QFileInfo(path).isFile() && existing.open(QIODevice::ReadOnly) &&
+        existing.size() == bytes.size() && existing.readAll() == bytes)
+        return;
+    writeFile(path, bytes);
+}
+
+QByteArray resource(const QString& name) {
+    QFile file(QStringLiteral(":/webbook/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        throw AppError(QStringLiteral("В программе нет файла веб-альбома %1.").arg(name));
+    return file.readAll();
+}
+
+void makeFolder(const QString& path) {
+    if (QFileInfo(path).isDir())
+        return;
+    if (!QDir().mkpath(path))
+        throw unableToWrite(path, errno != 0 ? errno : EACCES);
+}
+
+bool isPlaceholder(const QString& path) {
+    return SysDocs::LowerCaseRu(QFileInfo(path).fileName()) == kPlaceholderName;
+}
+
+QString pageFailure(int pageNumber, const QStringList& photos, const QString& reason) {
+    QStringList names;
+    for (const QString& photo : photos)
+        names << QDir::toNativeSeparators(photo);
+    return QStringLiteral("Страница %1 веб-альбома не получилась (%2): %3")
+        .arg(QString::number(pageNumber), names.join(QStringLiteral(", ")), reason);
+}
+
+// Removes page images that no page of the book names, and nothing else.
+void removeUnusedPages(const QString& pagesFolder, const std::set<QString>& used) {
+    static const QRegularExpression pageName(QStringLiteral("^[0-9a-f]{24}(@2x)?\\.jpg$"));
+    const QStringList entries = QDir(pagesFolder).entryList(QDir::Files | QDir::Hidden);
+    for (const QString& name : entries)
+        if (pageName.match(name).hasMatch() && used.count(name) == 0)
+            QFile::remove(pagesFolder + QLatin1Char('/') + name);
+}
+
+} // namespace
+
+QStringList albumPhotosInOrder(const QString& appDir) {
+    QStringList found = readAlbumPaths(appDir);
+    if (found.isEmpty())
+        SysDocs::FindFiles(found, AlbumPaths(appDir).photoFolder(), AlbumPaths::kPhotoMasks, true);
+    return found;
+}
+
+WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
+                           const QLocale& locale, const WebBookProgress& progress) {
+    WebBookResult result;
+    if (!mayWrite(appDir) || isOnOpticalDisc(appDir)) {
+        result.readOnly = true;
+        return result;
+    }
+    if (!skinIsComplete(appDir))
+        throw AppError(QStringLiteral("Веб-альбом не записан: в папке %1 нет всех рисунков "
+                                      "оформления страницы (l.bmp, 11.bmp, 12.bmp, 21.bmp, "
+                                      "22.bmp).")
+                           .arg(QDir::toNativeSeparators(appDir + QStringLiteral("mrl"))));
+    const QString bookFolder = appDir + kWebBookFolderName;
+    const QString pagesFolder = bookFolder + QLatin1Char('/') + kWebBookPagesFolderName;
+    makeFolder(pagesFolder);
+
+    const QStringList photos = albumPhotosInOrder(appDir);
+    auto inputs = std::make_shared<PageInputCache>();
+    PageComposer composer(inputs);
+    const PageStamps stamps(appDir, settingsFile, inputs, locale);
+    const std::vector<double> ratios(std::begin(kWebBookRatios), std::end(kWebBookRatios));
+
+    WebBookData data;
+    data.pageWidth = kWebBookPageSize.width();
+    data.pageHeight = kWebBookPageSize.height();
+    data.toolBarHeight = kWebBookToolBarHeight;
+    data.photoCount = static_cast<int>(photos.size());
+    data.sizeText = formatAlbumSize(totalFileBytes(photos), locale);
+    result.pages = (data.photoCount + 1) / 2;
+    std::set<QString> used;
+
+    for (int position = 0; position < photos.size(); position += 2) {
+        if (progress.cancelled && progress.cancelled()) {
+            result.cancelled = true;
+            return result;
+        }
+        const QString left = photos.value(position);
+        const QString right = position + 1 < photos.size() ? photos.value(position + 1) : QString();
+        const QStringList sides = right.isEmpty() ? QStringList{left} : QStringList{left, right};
+        WebBookPage page;
+        for (const QString& photo : sides)
+            page.photos.append({albumRelativeUrl(appDir, photo), isPlaceholder(photo)});
+
+        const QString stamp = stamps.pageStamp(position, left, right);
+        const QString names[2] = {webBookPageFileName(stamp, 0), webBookPageFileName(stamp, 1)};
+        const QString relative = kWebBookFolderName + QLatin1Char('/') + kWebBookPagesFolderName +
+                                 QLatin1Char('/');
+        page.image = relative + names[0];
+        page.image2x = relative + names[1];
+        const bool present = QFileInfo(pagesFolder + QLatin1Char('/') + names[0]).isFile() &&
+                             QFileInfo(pagesFolder + QLatin1Char('/') + names[1]).isFile();
+        if (!present) {
+            PageRequest request;
+            request.appDir = appDir;
+            request.settingsFile = settingsFile;
+            request.size = kWebBookPageSize;
+            request.leftPath = left;
+            request.rightPath = right;
+            request.currentPage = position;
+            request.locale = locale;
+            try {
+                composer.composeAtRatios(request, ratios, [&](const QImage& image, int variant) {
+                    writeFile(pagesFolder + QLatin1Char('/') + names[variant],
+                              encodePageJpeg(image));
+                });
+                ++result.composed;
+            } catch (const BookWriteError&) {
+                throw;
+            } catch (const AppError& error) {
+                page.error = pageFailure(position / 2 + 1, sides, error.text());
+                result.failedPages << page.error;
+            }
+        }
+        if (page.error.isEmpty()) {
+            used.insert(names[0]);
+            used.insert(names[1]);
+        }
+        data.pages.append(page);
+        if (progress.pageDone)
+            progress.pageDone(position / 2 + 1, result.pages);
+    }
+
+    writeUnlessSame(bookFolder + QLatin1Char('/') + kWebBookScriptName, resource(kWebBookScriptName));
+    writeUnlessSame(bookFolder + QLatin1Char('/') + kWebBookStyleName, resource(kWebBookStyleName));
+    writeFile(bookFolder + QLatin1Char('/') + kWebBookDataName, webBookDataScript(data));
+    writeUnlessSame(appDir + kWebBookIndexName, resource(kWebBookIndexName));
+    removeUnusedPages(pagesFolder, used);
+    return result;
+}
+
+} // namespace mrl
