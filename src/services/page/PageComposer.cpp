@@ -224,9 +224,9 @@ bool PageComposer::composeAtRatios(const PageRequest& request, const std::vector
     for (int i : {1, 0}) {
         const bool onWorker = i == 1 || !wanted(1);
         if (wanted(i))
-            reads[i] = std::async(onWorker ? std::launch::async : std::launch::deferred, readSide,
-                                  paths[i], std::ref(buffers_->boxes), i, boxSize,
-                                  std::cref(ratios));
+            reads[i] =
+                std::async(onWorker ? std::launch::async : std::launch::deferred, readSide,
+                           paths[i], std::ref(buffers_->boxes), i, boxSize, std::cref(ratios));
     }
     preparePage(request.size, ratios.front());
     drawBackground(request.appDir, request.size, ratios.front());
@@ -272,8 +272,8 @@ void PageComposer::drawPage(const PageRequest& request, const PageLayout& layout
             continue;
         const QPoint origin = photoBoxOrigin(request.size, layout, i);
         drawKeyed(page_, boxes[i], toDevice(origin, ratio), kFuchsia);
-        drawCorners(request.appDir, cornerAnchor(origin, boxSize, sides.fitted[i]),
-                    sides.fitted[i], layout.overhang, ratio);
+        drawCorners(request.appDir, cornerAnchor(origin, boxSize, sides.fitted[i]), sides.fitted[i],
+                    layout.overhang, ratio);
     }
     drawTexts(request, layout, storedFont, sides.drawn);
 }

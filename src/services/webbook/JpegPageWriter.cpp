@@ -55,8 +55,8 @@ bool compress(Compressor& c, const QImage& page, int quality, std::uint8_t* row)
     }
     jpeg_start_compress(&c.info, TRUE);
     while (c.info.next_scanline < c.info.image_height) {
-        const auto* source =
-            reinterpret_cast<const QRgb*>(page.constScanLine(static_cast<int>(c.info.next_scanline)));
+        const auto* source = reinterpret_cast<const QRgb*>(
+            page.constScanLine(static_cast<int>(c.info.next_scanline)));
         for (int x = 0; x < page.width(); ++x) {
             row[3 * x] = static_cast<std::uint8_t>(qRed(source[x]));
             row[3 * x + 1] = static_cast<std::uint8_t>(qGreen(source[x]));
@@ -72,9 +72,10 @@ bool compress(Compressor& c, const QImage& page, int quality, std::uint8_t* row)
 } // namespace
 
 QByteArray encodePageJpeg(const QImage& page, int quality) {
-    const QImage rgb = page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32
-                           ? page
-                           : page.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32
+            ? page
+            : page.convertToFormat(QImage::Format_RGB32);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(rgb.width()) * 3);
     Compressor c;
     c.info.err = jpeg_std_error(&c.state.errors);

@@ -60,17 +60,18 @@ QString PageStamps::pageStamp(int position, const QString& leftPath,
         // The date line follows the time zone as well as the file's time.
         QString date;
         try {
-            date = SysDocs::FormatFileDateTime(paths[i], QStringLiteral("d MMMM yyyy"),
-                                               QStringLiteral("  "), QStringLiteral("HH:mm"),
-                                               locale_);
+            date =
+                SysDocs::FormatFileDateTime(paths[i], QStringLiteral("d MMMM yyyy"),
+                                            QStringLiteral("  "), QStringLiteral("HH:mm"), locale_);
         } catch (const AppError&) {
             date = QStringLiteral("\x01"); // no date: the page fails, and is tried again
         }
         QString caption;
         const bool found =
             albumList->readText(QString::number(position + i), QStringLiteral("Text"), caption);
-        hash.addData((date + QLatin1Char('\n') + (found ? QStringLiteral("+") : QStringLiteral("-")) +
-                      caption + QLatin1Char('\n'))
+        hash.addData((date + QLatin1Char('\n') +
+                      (found ? QStringLiteral("+") : QStringLiteral("-")) + caption +
+                      QLatin1Char('\n'))
                          .toUtf8());
     }
     return QString::fromLatin1(hash.result().toHex().left(24));

@@ -16,10 +16,10 @@ struct WebBookPhoto {
 };
 
 struct WebBookPage {
-    QString image;   // relative to index.html, the page at ratio 1
-    QString image2x; // the page at ratio 2
+    QString image;              // relative to index.html, the page at ratio 1
+    QString image2x;            // the page at ratio 2
     QList<WebBookPhoto> photos; // one or two
-    QString error;   // the page could not be made: why (then no images)
+    QString error;              // the page could not be made: why (then no images)
 };
 
 struct WebBookData {

@@ -43,9 +43,9 @@ public:
 };
 
 BookWriteError unableToWrite(const QString& path, int error) {
-    return BookWriteError(QStringLiteral("Не удалось записать файл веб-альбома %1: %2")
-                        .arg(QDir::toNativeSeparators(path),
-                             QString::fromLocal8Bit(std::strerror(error))));
+    return BookWriteError(
+        QStringLiteral("Не удалось записать файл веб-альбома %1: %2")
+            .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(error))));
 }
 
 void writeFile(const QString& path, const QByteArray& bytes) {
@@ -152,8 +152,8 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
 
         const QString stamp = stamps.pageStamp(position, left, right);
         const QString names[2] = {webBookPageFileName(stamp, 0), webBookPageFileName(stamp, 1)};
-        const QString relative = kWebBookFolderName + QLatin1Char('/') + kWebBookPagesFolderName +
-                                 QLatin1Char('/');
+        const QString relative =
+            kWebBookFolderName + QLatin1Char('/') + kWebBookPagesFolderName + QLatin1Char('/');
         page.image = relative + names[0];
         page.image2x = relative + names[1];
         const bool present = QFileInfo(pagesFolder + QLatin1Char('/') + names[0]).isFile() &&
@@ -189,7 +189,8 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
             progress.pageDone(position / 2 + 1, result.pages);
     }
 
-    writeUnlessSame(bookFolder + QLatin1Char('/') + kWebBookScriptName, resource(kWebBookScriptName));
+    writeUnlessSame(bookFolder + QLatin1Char('/') + kWebBookScriptName,
+                    resource(kWebBookScriptName));
     writeUnlessSame(bookFolder + QLatin1Char('/') + kWebBookStyleName, resource(kWebBookStyleName));
     writeFile(bookFolder + QLatin1Char('/') + kWebBookDataName, webBookDataScript(data));
     writeUnlessSame(appDir + kWebBookIndexName, resource(kWebBookIndexName));

@@ -20,11 +20,11 @@ struct WebBookProgress {
 };
 
 struct WebBookResult {
-    int pages = 0;            // pages of the book
-    int composed = 0;         // of them composed this time; the rest were there already
-    bool cancelled = false;   // stopped on request: the previous book stays
-    bool readOnly = false;    // the album folder cannot be written: nothing was written
-    QStringList failedPages;  // one message per page that could not be made, naming its files
+    int pages = 0;           // pages of the book
+    int composed = 0;        // of them composed this time; the rest were there already
+    bool cancelled = false;  // stopped on request: the previous book stays
+    bool readOnly = false;   // the album folder cannot be written: nothing was written
+    QStringList failedPages; // one message per page that could not be made, naming its files
 };
 
 // Writes the web book of the album in `appDir` (ending with "/") whose settings file is
