@@ -1,6 +1,7 @@
 // The editor's commands that reach files: the caption font, the stay-on-top option, a
 // photo's date, saving the album, and the close query.
 #include "editor/options.h"
+#include "editor/WebBookUpdate.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -124,6 +125,7 @@ void TfrmOptions::tbnSaveClick() {
         mrl::saveAlbum(SysDocs::AppDir(), items_->items());
     }
     ClearModified();
+    webBook->start(SysDocs::AppDir(), SysDocs::SettingsFilePath());
 }
 
 void TfrmOptions::tbnAddClick() {

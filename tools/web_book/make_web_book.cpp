@@ -40,6 +40,13 @@ int main(int argc, char** argv) {
                               .arg(QDir::toNativeSeparators(album)));
             return 1;
         }
+        if (result.skinMissing) {
+            print(stderr, QStringLiteral("В папке %1 нет всех рисунков оформления страницы "
+                                         "(l.bmp, 11.bmp, 12.bmp, 21.bmp, 22.bmp): веб-альбом "
+                                         "не записан.")
+                              .arg(QDir::toNativeSeparators(album + QStringLiteral("mrl"))));
+            return 1;
+        }
         for (const QString& failure : result.failedPages)
             print(stderr, failure);
         print(stdout, QStringLiteral("Веб-альбом: страниц %1, составлено заново %2: %3")

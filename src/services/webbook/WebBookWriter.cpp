@@ -100,6 +100,10 @@ void removeUnusedPages(const QString& pagesFolder, const std::set<QString>& used
 
 } // namespace
 
+bool webBookCanBeWritten(const QString& appDir) {
+    return mayWrite(appDir) && !isOnOpticalDisc(appDir) && skinIsComplete(appDir);
+}
+
 QStringList albumPhotosInOrder(const QString& appDir) {
     QStringList found = readAlbumPaths(appDir);
     if (found.isEmpty())
@@ -114,11 +118,10 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
         result.readOnly = true;
         return result;
     }
-    if (!skinIsComplete(appDir))
-        throw AppError(QStringLiteral("Веб-альбом не записан: в папке %1 нет всех рисунков "
-                                      "оформления страницы (l.bmp, 11.bmp, 12.bmp, 21.bmp, "
-                                      "22.bmp).")
-                           .arg(QDir::toNativeSeparators(appDir + QStringLiteral("mrl"))));
+    if (!skinIsComplete(appDir)) {
+        result.skinMissing = true; // the program shows no page either
+        return result;
+    }
     const QString bookFolder = appDir + kWebBookFolderName;
     const QString pagesFolder = bookFolder + QLatin1Char('/') + kWebBookPagesFolderName;
     makeFolder(pagesFolder);
