@@ -38,7 +38,8 @@ struct Compressor {
 
 // Runs the whole compression; false when libjpeg failed (the message is in the state). Holds
 // nothing with a destructor, since a failure leaves it by longjmp.
-bool compress(Compressor& c, const QImage& page, int quality, std::uint8_t* row) {
+bool compress(Compressor& c, const QImage& page, ChromaDetail chroma, int quality,
+              std::uint8_t* row) {
     if (setjmp(c.state.jump) != 0)
         return false;
     jpeg_create_compress(&c.info);
@@ -49,7 +50,10 @@ bool compress(Compressor& c, const QImage& page, int quality, std::uint8_t* row)
     c.info.in_color_space = JCS_RGB;
     jpeg_set_defaults(&c.info);
     jpeg_set_quality(&c.info, quality, TRUE);
-    for (int i = 0; i < c.info.num_components; ++i) {
+    const int lumaFactor = chroma == ChromaDetail::Full ? 1 : 2;
+    c.info.comp_info[0].h_samp_factor = lumaFactor;
+    c.info.comp_info[0].v_samp_factor = lumaFactor;
+    for (int i = 1; i < c.info.num_components; ++i) {
         c.info.comp_info[i].h_samp_factor = 1;
         c.info.comp_info[i].v_samp_factor = 1;
     }
@@ -71,7 +75,7 @@ bool compress(Compressor& c, const QImage& page, int quality, std::uint8_t* row)
 
 } // namespace
 
-QByteArray encodePageJpeg(const QImage& page, int quality) {
+QByteArray encodePageJpeg(const QImage& page, ChromaDetail chroma, int quality) {
     const QImage rgb =
         page.format() == QImage::Format_RGB32 || page.format() == QImage::Format_ARGB32
             ? page
@@ -80,7 +84,7 @@ QByteArray encodePageJpeg(const QImage& page, int quality) {
     Compressor c;
     c.info.err = jpeg_std_error(&c.state.errors);
     c.state.errors.error_exit = onFatalError;
-    if (rgb.isNull() || !compress(c, rgb, quality, row.data()))
+    if (rgb.isNull() || !compress(c, rgb, chroma, quality, row.data()))
         throw AppError(QStringLiteral("Не удалось сжать страницу веб-альбома в JPEG: %1")
                            .arg(QString::fromLocal8Bit(c.state.message)));
     return QByteArray(reinterpret_cast<const char*>(c.buffer), static_cast<qsizetype>(c.bytes));

@@ -11,8 +11,15 @@ namespace mrl {
 // a phone.
 inline constexpr int kWebBookJpegQuality = 90;
 
-// The page (QImage::Format_RGB32) as a baseline JPEG file with full colour resolution, so that
-// thin coloured text keeps its colour. Throws AppError when libjpeg fails.
-QByteArray encodePageJpeg(const QImage& page, int quality = kWebBookJpegQuality);
+// How finely the colour is kept beside the brightness.
+enum class ChromaDetail {
+    Full, // every pixel: thin coloured text keeps its colour on a page shown pixel for pixel
+    Half, // every second pixel each way: for the sharp variant, whose colour then has the
+          // detail of the page at its own size, at much less work and size
+};
+
+// The page (QImage::Format_RGB32) as a baseline JPEG file. Throws AppError when libjpeg fails.
+QByteArray encodePageJpeg(const QImage& page, ChromaDetail chroma = ChromaDetail::Full,
+                          int quality = kWebBookJpegQuality);
 
 } // namespace mrl

@@ -4,10 +4,15 @@
 // names any more removed. A cancelled or failed writing leaves the previous book whole.
 #include "services/webbook/WebBookWriter.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
+#include <exception>
+#include <functional>
+#include <future>
 #include <memory>
 #include <set>
+#include <vector>
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +94,72 @@ QString pageFailure(int pageNumber, const QStringList& photos, const QString& re
         .arg(QString::number(pageNumber), names.join(QStringLiteral(", ")), reason);
 }
 
+// Two pages are made at a time, each with a composer of its own on a thread of its own: while
+// one page is drawn, compressed and written, the other's photos are decoded, so both cores
+// stay busy. Pages are settled in page order.
+class PagePipeline {
+public:
+    // Told of each page once made: its index and why it failed, empty when it was made.
+    using Settled = std::function<void(int pageIndex, const QString& failure)>;
+
+    PagePipeline(const std::shared_ptr<PageInputCache>& inputs, Settled settled)
+        : settled_(std::move(settled)) {
+        for (Slot& slot : slots_)
+            slot.composer = std::make_unique<PageComposer>(inputs);
+    }
+
+    // Starts making the page: composed at every ratio, its images written to `files`. A file
+    // that cannot be written (BookWriteError) surfaces here, for an earlier page, or in finish().
+    void make(int pageIndex, const PageRequest& request, const std::vector<double>& ratios,
+              const std::vector<QString>& files, const QStringList& photos) {
+        Slot& slot = slots_[turn_];
+        settle(slot);
+        slot.pageIndex = pageIndex;
+        slot.job = std::async(
+            std::launch::async,
+            [composer = slot.composer.get(), request, ratios, files, photos,
+             pageIndex]() -> QString {
+                try {
+                    composer->composeAtRatios(
+                        request, ratios, [&](const QImage& page, int variant) {
+                            writeFile(files[static_cast<std::size_t>(variant)],
+                                      encodePageJpeg(page, variant == 0 ? ChromaDetail::Full
+                                                                        : ChromaDetail::Half));
+                        });
+                    return QString();
+                } catch (const BookWriteError&) {
+                    throw;
+                } catch (const AppError& error) {
+                    return pageFailure(pageIndex + 1, photos, error.text());
+                }
+            });
+        turn_ = 1 - turn_;
+    }
+
+    void finish() {
+        settle(slots_[turn_]); // the older page first
+        settle(slots_[1 - turn_]);
+    }
+
+private:
+    struct Slot {
+        std::unique_ptr<PageComposer> composer;
+        std::future<QString> job;
+        int pageIndex = 0;
+    };
+
+    void settle(Slot& slot) {
+        if (!slot.job.valid())
+            return;
+        const QString failure = slot.job.get();
+        settled_(slot.pageIndex, failure);
+    }
+
+    Settled settled_;
+    std::array<Slot, 2> slots_;
+    int turn_ = 0;
+};
+
 // Removes page images that no page of the book names, and nothing else.
 void removeUnusedPages(const QString& pagesFolder, const std::set<QString>& used) {
     static const QRegularExpression pageName(QStringLiteral("^[0-9a-f]{24}(@2x)?\\.jpg$"));
@@ -128,7 +199,6 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
 
     const QStringList photos = albumPhotosInOrder(appDir);
     auto inputs = std::make_shared<PageInputCache>();
-    PageComposer composer(inputs);
     const PageStamps stamps(appDir, settingsFile, inputs, locale);
     const std::vector<double> ratios(std::begin(kWebBookRatios), std::end(kWebBookRatios));
 
@@ -139,7 +209,20 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
     data.photoCount = static_cast<int>(photos.size());
     data.sizeText = formatAlbumSize(totalFileBytes(photos), locale);
     result.pages = (data.photoCount + 1) / 2;
-    std::set<QString> used;
+    int pagesDone = 0;
+    const auto pageDone = [&] {
+        if (progress.pageDone)
+            progress.pageDone(++pagesDone, result.pages);
+    };
+    PagePipeline pipeline(inputs, [&](int pageIndex, const QString& failure) {
+        if (failure.isEmpty()) {
+            ++result.composed;
+        } else {
+            data.pages[pageIndex].error = failure;
+            result.failedPages << failure;
+        }
+        pageDone();
+    });
 
     for (int position = 0; position < photos.size(); position += 2) {
         if (progress.cancelled && progress.cancelled()) {
@@ -154,49 +237,43 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
             page.photos.append({albumRelativeUrl(appDir, photo), isPlaceholder(photo)});
 
         const QString stamp = stamps.pageStamp(position, left, right);
-        const QString names[2] = {webBookPageFileName(stamp, 0), webBookPageFileName(stamp, 1)};
+        const std::vector<QString> names = {webBookPageFileName(stamp, 0),
+                                            webBookPageFileName(stamp, 1)};
         const QString relative =
             kWebBookFolderName + QLatin1Char('/') + kWebBookPagesFolderName + QLatin1Char('/');
         page.image = relative + names[0];
         page.image2x = relative + names[1];
-        const bool present = QFileInfo(pagesFolder + QLatin1Char('/') + names[0]).isFile() &&
-                             QFileInfo(pagesFolder + QLatin1Char('/') + names[1]).isFile();
-        if (!present) {
-            PageRequest request;
-            request.appDir = appDir;
-            request.settingsFile = settingsFile;
-            request.size = kWebBookPageSize;
-            request.leftPath = left;
-            request.rightPath = right;
-            request.currentPage = position;
-            request.locale = locale;
-            try {
-                composer.composeAtRatios(request, ratios, [&](const QImage& image, int variant) {
-                    writeFile(pagesFolder + QLatin1Char('/') + names[variant],
-                              encodePageJpeg(image));
-                });
-                ++result.composed;
-            } catch (const BookWriteError&) {
-                throw;
-            } catch (const AppError& error) {
-                page.error = pageFailure(position / 2 + 1, sides, error.text());
-                result.failedPages << page.error;
-            }
-        }
-        if (page.error.isEmpty()) {
-            used.insert(names[0]);
-            used.insert(names[1]);
-        }
+        const std::vector<QString> files = {pagesFolder + QLatin1Char('/') + names[0],
+                                            pagesFolder + QLatin1Char('/') + names[1]};
+        const bool present = QFileInfo(files[0]).isFile() && QFileInfo(files[1]).isFile();
         data.pages.append(page);
-        if (progress.pageDone)
-            progress.pageDone(position / 2 + 1, result.pages);
+        if (present) {
+            pageDone();
+            continue;
+        }
+        PageRequest request;
+        request.appDir = appDir;
+        request.settingsFile = settingsFile;
+        request.size = kWebBookPageSize;
+        request.leftPath = left;
+        request.rightPath = right;
+        request.currentPage = position;
+        request.locale = locale;
+        pipeline.make(position / 2, request, ratios, files, sides);
     }
 
+    pipeline.finish(); // every page image is complete before the data names it
     writeUnlessSame(bookFolder + QLatin1Char('/') + kWebBookScriptName,
                     resource(kWebBookScriptName));
     writeUnlessSame(bookFolder + QLatin1Char('/') + kWebBookStyleName, resource(kWebBookStyleName));
     writeFile(bookFolder + QLatin1Char('/') + kWebBookDataName, webBookDataScript(data));
     writeUnlessSame(appDir + kWebBookIndexName, resource(kWebBookIndexName));
+    std::set<QString> used;
+    for (const WebBookPage& page : data.pages)
+        if (page.error.isEmpty()) {
+            used.insert(QFileInfo(page.image).fileName());
+            used.insert(QFileInfo(page.image2x).fileName());
+        }
     removeUnusedPages(pagesFolder, used);
     return result;
 }
