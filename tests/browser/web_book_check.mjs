@@ -258,7 +258,7 @@ try {
     // file:// pages, so the documents' own record of what they loaded counts as well.
     for (const opened of [page, sharp])
         requests.push(...await opened.evaluate(() => [
-            ...performance.getEntriesByType('navigation').map((entry) => entry.name),
+            document.URL,
             ...performance.getEntriesByType('resource').map((entry) => entry.name),
             ...[...document.querySelectorAll('[src], [href]')].map((e) => e.src || e.href),
         ]));

@@ -237,7 +237,8 @@
         touchStart = null;
         if (isEnlarged() || Math.abs(dx) < kSwipeMinPx || Math.abs(dx) <= Math.abs(dy))
             return;
-        event.preventDefault();
+        if (event.cancelable)
+            event.preventDefault(); // no click or zoom after the swipe
         run(dx < 0 ? 'next' : 'prev'); // the page is pushed aside as in a book
     }
 
