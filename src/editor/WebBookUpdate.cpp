@@ -58,18 +58,19 @@ WebBookUpdate::~WebBookUpdate() {
 }
 
 bool WebBookUpdate::running() const {
-    return watcher_.isRunning() || pending_.has_value();
+    return busy_;
 }
 
 void WebBookUpdate::start(const QString& appDir, const QString& settingsFile) {
     if (!webBookCanBeWritten(appDir))
         return; // a read-only album or one without its skin: nothing to write, nothing to say
-    if (watcher_.isRunning()) {
+    if (busy_) {
         pending_ = {appDir, settingsFile};
         stop_->store(true);
         return;
     }
     pending_.reset();
+    busy_ = true;
     stop_ = std::make_shared<std::atomic_bool>(false);
     bar_->setRange(0, 0); // busy until the first page tells the count
     bar_->show();
@@ -90,6 +91,7 @@ bool WebBookUpdate::holdClose() {
 void WebBookUpdate::finished() {
     const Outcome outcome =
         watcher_.future().resultCount() > 0 ? watcher_.result() : Outcome{{}, QString()};
+    busy_ = false;
     if (pending_) {
         const auto [appDir, settingsFile] = *pending_;
         start(appDir, settingsFile);

@@ -59,6 +59,7 @@ private:
     std::optional<std::pair<QString, QString>> pending_; // a save made while writing
     std::optional<Outcome> last_;
     bool closeWhenDone_ = false;
+    bool busy_ = false; // from start until the finished writing is reported
 };
 
 } // namespace mrl

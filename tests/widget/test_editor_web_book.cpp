@@ -77,3 +77,21 @@ TEST_F(EditorWebBook, ClosingWaitsForTheBookAndASecondCloseStopsIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(EditorWebBook, ASaveDuringTheWritingWritesTheBookOfTheNewList) {
+    editor.tbnSaveClick();
+    album.writePicture("pic/6.jpg", 1600, 1200, Qt::white);
+    QFile::remove(album.file("mrl.lst"));
+    editor.FormActivate(); // the editor reads the photo folder again: seven photos
+    editor.tbnSaveClick();
+    QTRY_VERIFY_WITH_TIMEOUT(!editor.webBook->running(), 60000);
+    ASSERT_TRUE(editor.webBook->lastOutcome().has_value());
+    EXPECT_EQ(editor.webBook->lastOutcome()->result.pages, 4);
+    QFile file(album.file("web-album/album.js"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"photoCount\":7"));
+}
+
+} // namespace
