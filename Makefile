@@ -13,7 +13,7 @@ setup:
 # The program and what its demo album needs; tests and benchmarks only when asked for.
 build: setup
 	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMRL_BUILD_TESTS=OFF -DMRL_BUILD_BENCH=OFF >/dev/null
-	@cmake --build $(BUILD) -j$(JOBS) --target mrl.bin skin mrl_make_demo_album album_bundle album_icon
+	@cmake --build $(BUILD) -j$(JOBS) --target mrl.bin skin mrl_make_demo_album mrl_make_web_book album_bundle album_icon
 
 # Assembles the demo album in $(BUILD)/demo and starts the viewer on it; without a display
 # it runs under Xvfb and saves a screenshot to $(BUILD)/demo-screenshot.png.

@@ -2,6 +2,7 @@
 # Makes a portable album, or brings an existing one up to date: the program file, its runtime
 # folder and any missing skin piece are put in; photos, album list and settings stay as they
 # are. PHOTOS, when given, is copied into the album's photo folder (existing files are kept).
+# Then the web book (index.html and web-album/) is written for the album as it now stands.
 # Usage: scripts/make-album.sh BUILD_DIR ALBUM_DIR [PHOTOS_DIR]
 set -euo pipefail
 build=$(realpath "$1")
@@ -9,9 +10,14 @@ album=$2
 photos=${3:-}
 runtime="$build/album-runtime"
 launcher="$build/album-launcher"
+web_book="$build/tools/mrl_make_web_book"
 
 if [[ ! -x "$launcher" || ! -x "$runtime/mrl" ]]; then
     echo "No album runtime in $build: build the album_bundle target first." >&2
+    exit 1
+fi
+if [[ ! -x "$web_book" ]]; then
+    echo "No web book writer in $build: build the mrl_make_web_book target first." >&2
     exit 1
 fi
 if [[ -n "$photos" && ! -d "$photos" ]]; then
@@ -44,4 +50,5 @@ fi
 if [[ -n "$photos" ]]; then
     cp -Rn --preserve=timestamps "$photos"/. "$album/pic/"
 fi
+"$web_book" "$album"
 echo "$album"

@@ -26,6 +26,8 @@ test_packages=(
     xfconf libxfconf-0-3 hsetroot
     # the portable album on minimal Debian systems of several releases
     debootstrap
+    # the web book in real browsers, headless (driven from Node.js, below)
+    chromium firefox-esr
 )
 bench_packages=(
     libbenchmark-dev time
@@ -38,7 +40,13 @@ bench_packages=(
 packages=("${run_packages[@]}")
 for argument in "$@"; do
     case "$argument" in
-    --test) packages+=("${test_packages[@]}") ;;
+    --test)
+        packages+=("${test_packages[@]}")
+        # Node.js and npm may come from elsewhere (NodeSource's nodejs carries npm): Debian's
+        # packages only where the commands are missing.
+        command -v node >/dev/null || packages+=(nodejs)
+        command -v npm >/dev/null || packages+=(npm)
+        ;;
     --bench) packages+=("${bench_packages[@]}") ;;
     *) packages+=("$argument") ;;
     esac

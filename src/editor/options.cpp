@@ -22,6 +22,7 @@
 
 #include "editor/EditorIcons.h"
 #include "editor/FittedPicture.h"
+#include "editor/WebBookUpdate.h"
 #include "editor/ThumbnailDelegate.h"
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumPaths.h"
@@ -209,6 +210,7 @@ void TfrmOptions::createStatusBar() {
         statusPanels[n]->setFixedWidth(widths[n]);
         row->addWidget(statusPanels[n]);
     }
+    webBook = new mrl::WebBookUpdate(this, row);
     row->addStretch(1);
 }
 

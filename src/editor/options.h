@@ -29,6 +29,7 @@ class TfrmAddPic;
 namespace mrl {
 class AlbumItemModel;
 class FittedPicture;
+class WebBookUpdate;
 } // namespace mrl
 
 class TfrmOptions : public QDialog {
@@ -110,6 +111,8 @@ public:
     QCheckBox* chxStayOnTop = nullptr;
     QWidget* sbrStat = nullptr;
     QLabel* statusPanels[3] = {nullptr, nullptr, nullptr};
+    // The album's web book, brought up to date after each save.
+    mrl::WebBookUpdate* webBook = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,6 +1,7 @@
 // The editor's commands that reach files: the caption font, the stay-on-top option, a
 // photo's date, saving the album, and the close query.
 #include "editor/options.h"
+#include "editor/WebBookUpdate.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -171,6 +172,7 @@ bool TfrmOptions::saveAlbumList() {
     loadedListStamp_ = mrl::stampFile(listFile);
     // The icon the autorun description names; the album works without it.
     mrl::writeIconFileIfMissing(appDir, mrl::forms::albumIcon());
+    webBook->start(appDir, SysDocs::SettingsFilePath());
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <QTimeEdit>
 
 #include "editor/FittedPicture.h"
+#include "editor/WebBookUpdate.h"
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumPaths.h"
 #include "services/settings/Settings.h"
@@ -284,6 +285,9 @@ void TfrmOptions::closeEvent(QCloseEvent* event) {
     // A failed save keeps the editor open with its changes.
     mrl::ui::acceptCloseIf(
         event, this, [this] { return FormCloseQuery(); }, mrl::ui::WhenQueryFails::KeepOpen);
+    // The web book of the saved list is completed first; the editor then closes by itself.
+    if (event->isAccepted() && webBook->holdClose())
+        event->ignore();
 }
 
 void TfrmOptions::keyPressEvent(QKeyEvent* event) {

@@ -410,3 +410,29 @@ TEST_F(PageComposerTest, AtRatioTwoThePageHasTwiceThePixelsAndThePhotoTwiceTheDe
     EXPECT_NEAR(twiceInk.width(), 2 * singleInk.width(), 4);
     EXPECT_NEAR(twiceInk.height(), 2 * singleInk.height(), 4);
 }
+
+TEST_F(PageComposerTest, OneReadingAtSeveralRatiosGivesThePagesOfEachRatio) {
+    album.write("mrl.lst", "[0]\r\nText=слева\r\n[1]\r\nText=справа\r\n");
+    const QString left = photo("a.bmp", {1600, 1200});
+    const QString right = album.writePicture("pic/b.jpg", 600, 800, kOtherPhoto);
+    mrl::PageRequest request;
+    request.appDir = album.path();
+    request.settingsFile = SysDocs::SettingsFilePath();
+    request.size = {1024, 746};
+    request.leftPath = left;
+    request.rightPath = right;
+    request.locale = QLocale(QLocale::Russian);
+    const std::vector<double> ratios = {1.0, 2.0, 1.5};
+    std::vector<QImage> pages(ratios.size());
+    ASSERT_TRUE(composer.composeAtRatios(request, ratios, [&](const QImage& page, int index) {
+        pages[static_cast<std::size_t>(index)] = page.copy();
+    }));
+    for (std::size_t k = 0; k < ratios.size(); ++k) {
+        request.devicePixelRatio = ratios[k];
+        mrl::PageComposer alone;
+        ASSERT_TRUE(alone.compose(request));
+        EXPECT_TRUE(pages[k] == alone.page()) << "ratio " << ratios[k];
+    }
+    // The composer's own page is the first ratio's, as compose leaves it.
+    EXPECT_TRUE(composer.page() == pages[0]);
+}

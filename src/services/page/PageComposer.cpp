@@ -6,6 +6,7 @@
 #include <array>
 #include <future>
 #include <utility>
+#include <vector>
 
 #include <QPainter>
 
@@ -58,41 +59,65 @@ struct SideResult {
     QSize fitted;
 };
 
-// Passes the rows on to a photo side until the composition is cancelled.
-class CancellableSide : public PictureRowSink {
+// The same side of the page at several device pixel ratios, each in its own box, filled from
+// one reading of the photo.
+class SideAtRatios : public PictureRowSink {
 public:
-    CancellableSide(PhotoSide& side, const std::atomic<bool>* cancelled)
-        : side_(side), cancelled_(cancelled) {}
-    void setOrientation(Orientation orientation) override { side_.setOrientation(orientation); }
+    SideAtRatios(std::vector<std::array<QImage, 2>>& boxes, int side, QSize boxSize,
+                 const std::vector<double>& ratios, const std::atomic<bool>* cancelled)
+        : active_(ratios.size(), false), wanted_(ratios.size(), false), cancelled_(cancelled) {
+        sides_.reserve(ratios.size());
+        for (std::size_t k = 0; k < ratios.size(); ++k)
+            sides_.emplace_back(boxes[k][static_cast<std::size_t>(side)], boxSize, ratios[k]);
+    }
+    void setOrientation(Orientation orientation) override {
+        for (PhotoSide& side : sides_)
+            side.setOrientation(orientation);
+    }
     bool begin(QSize size) override {
         stopIfCancelled();
-        return side_.begin(size);
+        bool any = false;
+        for (std::size_t k = 0; k < sides_.size(); ++k) {
+            active_[k] = sides_[k].begin(size);
+            any = any || active_[k];
+        }
+        return any;
     }
-    bool wantsRow(int y) const override { return side_.wantsRow(y); }
+    bool wantsRow(int y) const override {
+        bool any = false;
+        for (std::size_t k = 0; k < sides_.size(); ++k) {
+            wanted_[k] = active_[k] && sides_[k].wantsRow(y);
+            any = any || wanted_[k];
+        }
+        return any;
+    }
     void row(int y, const std::uint8_t* rgb) override {
         stopIfCancelled();
-        side_.row(y, rgb);
+        for (std::size_t k = 0; k < sides_.size(); ++k)
+            if (wanted_[k])
+                sides_[k].row(y, rgb);
     }
+    // Whether and how the photo is drawn does not depend on the ratio.
+    SideResult result() const { return {sides_.front().drawn(), sides_.front().fitted()}; }
 
 private:
+    // A composition that nobody wants any more stops at its next row.
     void stopIfCancelled() const {
         if (cancelled_ != nullptr && cancelled_->load(std::memory_order_relaxed))
             throw CompositionCancelled{};
     }
-    PhotoSide& side_;
+    std::vector<PhotoSide> sides_;
+    std::vector<bool> active_;         // began with rows to take
+    mutable std::vector<bool> wanted_; // of the row last asked for
     const std::atomic<bool>* cancelled_;
 };
 
-SideResult readSide(const QString& path, QImage& box, QSize boxSize, double ratio,
+SideResult readSide(const QString& path, std::vector<std::array<QImage, 2>>& boxes, int side,
+                    QSize boxSize, const std::vector<double>& ratios,
                     const std::atomic<bool>* cancelled) {
-    PhotoSide side(box, boxSize, ratio);
-    if (cancelled != nullptr) {
-        CancellableSide cancellable(side, cancelled);
-        streamPicture(path, cancellable);
-    } else {
-        streamPicture(path, side);
-    }
-    return {side.drawn(), side.fitted()};
+    SideAtRatios sides(boxes, side, boxSize, ratios, cancelled);
+    streamPicture(path, sides);
+    return sides.result();
 }
 
 void drawCentredText(QPainter& painter, int pageWidth, int side, int y, const QString& text,
@@ -106,7 +131,14 @@ void drawCentredText(QPainter& painter, int pageWidth, int side, int y, const QS
 
 // Working bitmaps kept between pages; the photos are read into them from disk each time.
 struct PageComposer::Buffers {
-    std::array<QImage, 2> boxes; // the two sides' photo boxes
+    std::vector<std::array<QImage, 2>> boxes; // the two sides' photo boxes, per ratio
+    std::vector<QImage> pages;                // pages at the second and further ratios
+};
+
+// How each side of the page came out of its photo.
+struct PageComposer::Sides {
+    std::array<bool, 2> drawn = {false, false};
+    std::array<QSize, 2> fitted;
 };
 
 PageComposer::PageComposer(std::shared_ptr<PageInputCache> inputs)
@@ -173,18 +205,23 @@ void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layou
 }
 
 bool PageComposer::compose(const PageRequest& request) {
-    if (!skinIsComplete(request.appDir))
+    const double ratio = request.devicePixelRatio > 0 ? request.devicePixelRatio : 1.0;
+    return composeAtRatios(request, {ratio}, nullptr);
+}
+
+bool PageComposer::composeAtRatios(const PageRequest& request, const std::vector<double>& ratios,
+                                   const std::function<void(const QImage&, int)>& take) {
+    if (ratios.empty() || !skinIsComplete(request.appDir))
         return false;
     const auto settings = inputs_->iniFile(request.settingsFile);
     const PageLayout layout = Settings::pageLayout(*settings);
     checkLayoutFitsPage(layout, request.size, request.settingsFile);
     const StoredFont storedFont = Settings::captionFont(*settings);
-    const double ratio = request.devicePixelRatio > 0 ? request.devicePixelRatio : 1.0;
-    const QSize deviceSize = toDevice(QRect(QPoint(0, 0), request.size), ratio).size();
-    if (page_.size() != deviceSize || page_.format() != QImage::Format_RGB32)
-        page_ = QImage(deviceSize, QImage::Format_RGB32);
-    page_.setDevicePixelRatio(ratio);
     const QSize boxSize = photoBoxSize(request.size, layout);
+    if (buffers_->boxes.size() < ratios.size())
+        buffers_->boxes.resize(ratios.size());
+    if (buffers_->pages.size() < ratios.size())
+        buffers_->pages.resize(ratios.size());
 
     // The right photo (or the only one) is read on another thread while this one draws the
     // background and then reads the left photo. get() raises a side's failure in drawing
@@ -192,31 +229,62 @@ bool PageComposer::compose(const PageRequest& request) {
     // never leaves the worker writing into a box.
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
     const auto wanted = [&](int i) { return !paths[i].isEmpty() && !boxSize.isEmpty(); };
-    std::array<QImage, 2>& boxes = buffers_->boxes;
-    std::array<std::future<SideResult>, 2> sides;
+    std::array<std::future<SideResult>, 2> reads;
     for (int i : {1, 0}) {
         const bool onWorker = i == 1 || !wanted(1);
         if (wanted(i))
-            sides[i] = std::async(onWorker ? std::launch::async : std::launch::deferred, readSide,
-                                  paths[i], std::ref(boxes[i]), boxSize, ratio, cancelled_);
+            reads[i] = std::async(onWorker ? std::launch::async : std::launch::deferred, readSide,
+                                  paths[i], std::ref(buffers_->boxes), i, boxSize,
+                                  std::cref(ratios), cancelled_);
     }
-    drawBackground(request.appDir, request.size, ratio);
+    preparePage(request.size, ratios.front());
+    drawBackground(request.appDir, request.size, ratios.front());
 
-    std::array<bool, 2> drawn = {false, false};
+    Sides sides;
     for (int i = 0; i < 2; ++i) {
         if (!wanted(i))
             continue;
-        const SideResult side = sides[i].get();
-        if (!side.drawn)
+        const SideResult side = reads[i].get();
+        sides.drawn[i] = side.drawn;
+        sides.fitted[i] = side.fitted;
+    }
+    for (std::size_t k = 0; k < ratios.size(); ++k) {
+        // Every ratio keeps a page buffer of its own between pages; page_ holds the first.
+        if (k > 0) {
+            std::swap(page_, buffers_->pages[k]);
+            preparePage(request.size, ratios[k]);
+            drawBackground(request.appDir, request.size, ratios[k]);
+        }
+        drawPage(request, layout, storedFont, sides, static_cast<int>(k), ratios[k]);
+        if (take)
+            take(page_, static_cast<int>(k));
+        if (k > 0)
+            std::swap(page_, buffers_->pages[k]);
+    }
+    return true;
+}
+
+void PageComposer::preparePage(QSize logical, double ratio) {
+    const QSize deviceSize = toDevice(QRect(QPoint(0, 0), logical), ratio).size();
+    if (page_.size() != deviceSize || page_.format() != QImage::Format_RGB32)
+        page_ = QImage(deviceSize, QImage::Format_RGB32);
+    page_.setDevicePixelRatio(ratio);
+}
+
+void PageComposer::drawPage(const PageRequest& request, const PageLayout& layout,
+                            const StoredFont& storedFont, const Sides& sides, int index,
+                            double ratio) {
+    const QSize boxSize = photoBoxSize(request.size, layout);
+    std::array<QImage, 2>& boxes = buffers_->boxes[static_cast<std::size_t>(index)];
+    for (int i = 0; i < 2; ++i) {
+        if (!sides.drawn[i])
             continue;
-        drawn[i] = true;
         const QPoint origin = photoBoxOrigin(request.size, layout, i);
         drawKeyed(page_, boxes[i], toDevice(origin, ratio), kFuchsia);
-        drawCorners(request.appDir, cornerAnchor(origin, boxSize, side.fitted), side.fitted,
+        drawCorners(request.appDir, cornerAnchor(origin, boxSize, sides.fitted[i]), sides.fitted[i],
                     layout.overhang, ratio);
     }
-    drawTexts(request, layout, storedFont, drawn);
-    return true;
+    drawTexts(request, layout, storedFont, sides.drawn);
 }
 
 } // namespace mrl

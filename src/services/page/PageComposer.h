@@ -5,7 +5,9 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QLocale>
@@ -53,6 +55,12 @@ public:
     // missing. Throws AppError when a photo, a skin bitmap or a photo's date cannot be read;
     // page() is then unspecified, so the caller keeps showing its own copy of the last page.
     bool compose(const PageRequest& request);
+    // Composes the same page at each of `ratios` (devicePixelRatio of the request is not
+    // used), reading every photo once; each page is handed to `take` with its index in
+    // `ratios` as soon as it is drawn, and is valid during that call only. Returns and throws
+    // as compose does.
+    bool composeAtRatios(const PageRequest& request, const std::vector<double>& ratios,
+                         const std::function<void(const QImage& page, int index)>& take);
     const QImage& page() const { return page_; }
     // Hands the page over; the next composition draws into `buffer` when it has the page's
     // size, so that pages can change hands without fresh memory.
@@ -64,6 +72,10 @@ public:
 
 private:
     struct Buffers;
+    struct Sides;
+    void preparePage(QSize logical, double ratio);
+    void drawPage(const PageRequest& request, const PageLayout& layout,
+                  const StoredFont& storedFont, const Sides& sides, int index, double ratio);
     void drawBackground(const QString& appDir, QSize logical, double ratio);
     void drawCorners(const QString& appDir, QPoint anchor, QSize fitted, int overhang,
                      double ratio);
