@@ -19,6 +19,7 @@
 #include "services/picture/BitmapStream.h"
 #include "services/picture/JpegStream.h"
 #include "services/picture/PictureLoader.h"
+#include "services/picture/ReducedPicture.h"
 #include "services/sysdocs/SysDocs.h"
 #include "services/picture/ThumbnailStamp.h"
 
@@ -186,7 +187,8 @@ bool prepareThumbnailCacheFolder(const QString& folder) {
 
 QImage makeThumbnail(const QString& photoPath) {
     const QImage photo = IsJpegFile(photoPath) ? decodeJpegScaled(photoPath, kThumbnailSize)
-                                               : decodeBitmapScaled(photoPath, kThumbnailSize);
+                                               : decodeReduced(pictureStreamerOf(photoPath),
+                                                               photoPath, kThumbnailSize);
     if (photo.isNull())
         throw AppError(QStringLiteral("Файл %1 пуст.").arg(photoPath));
     return photo.scaled(kThumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

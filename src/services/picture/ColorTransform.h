@@ -1,0 +1,40 @@
+// Colours of a photo that carries its own colour profile (a phone's Display P3, a camera's
+// Adobe RGB), converted to sRGB through lcms2 before they are drawn. A photo without a profile
+// is taken as sRGB and never passes through here, so its pixels stay exactly as decoded.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include <QByteArray>
+#include <QImage>
+
+namespace mrl {
+
+class ColorTransform {
+public:
+    ColorTransform(const ColorTransform&) = delete;
+    ColorTransform& operator=(const ColorTransform&) = delete;
+    ~ColorTransform();
+
+    // Converts `count` pixels of R G B bytes from `from` into `to` (which may be `from`).
+    // Safe on several threads at once.
+    void convert(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const;
+    // Converts every pixel of an image in QImage::Format_RGB888 in place.
+    void convert(QImage& image) const;
+
+    // The transform from the ICC profile `icc` to sRGB; null when the bytes are no usable
+    // profile, or describe colours other than RGB or grey (the photo is then shown as
+    // decoded). A grey profile reads the first of each pixel's three equal bytes.
+    static std::shared_ptr<const ColorTransform> fromIccProfile(const QByteArray& icc);
+
+private:
+    ColorTransform(void* context, void* transform) : context_(context), transform_(transform) {}
+    void* context_;   // cmsContext: lcms2's state of this transform alone
+    void* transform_; // cmsHTRANSFORM
+};
+
+using ColorTransformPointer = std::shared_ptr<const ColorTransform>;
+
+} // namespace mrl
