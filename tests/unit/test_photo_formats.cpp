@@ -134,6 +134,8 @@ void PhotoFormats::SetUpTestSuite() {
     const QStringList avif = {"--min", "8", "--max", "16"};
     tool("avifenc", avif + QStringList{"landscape.png", "landscape.avif"});
     tool("avifenc", avif + QStringList{"--icc", "p3.icc", "landscape.png", "p3.avif"});
+    // Display P3 named by the colour description (nclx) instead of a profile, as phones do.
+    tool("avifenc", avif + QStringList{"--cicp", "12/13/6", "landscape.png", "p3-nclx.avif"});
     // A quarter turn anticlockwise, as the file's irot property says.
     tool("avifenc", avif + QStringList{"--irot", "1", "landscape.png", "turned-left.avif"});
     tool("heif-enc", {"-q", "90", "alpha.png", "-o", "alpha.heic"});
@@ -175,6 +177,7 @@ void PhotoFormats::SetUpTestSuite() {
         {"AVIF landscape", path("landscape.avif"), upright(landscape, 1)},
         {"AVIF turned left", path("turned-left.avif"), upright(landscape, 8)},
         {"AVIF in Display P3", path("p3.avif"), upright(landscape, 1, p3)},
+        {"AVIF in Display P3 by its nclx", path("p3-nclx.avif"), upright(landscape, 1, p3)},
         {"WebP landscape", path("landscape.webp"), upright(landscape, 1)},
         {"WebP portrait", path("portrait.webp"), upright(portrait, 1)},
         {"WebP with an EXIF orientation", path("turned.webp"), upright(landscape, 6)},

@@ -29,7 +29,18 @@ public:
     // decoded). A grey profile reads the first of each pixel's three equal bytes.
     static std::shared_ptr<const ColorTransform> fromIccProfile(const QByteArray& icc);
 
+    // Chromaticities (x, y) of a colour space's red, green and blue primaries and its white.
+    struct Primaries {
+        double red[2], green[2], blue[2], white[2];
+    };
+    // The transform from the RGB space of these primaries with sRGB's tone curve to sRGB, as a
+    // HEIF file's colour description (nclx) gives it in place of a profile; null for sRGB's
+    // own primaries, or ones lcms2 cannot build a space from.
+    static std::shared_ptr<const ColorTransform> fromPrimaries(const Primaries& primaries);
+
 private:
+    static std::shared_ptr<const ColorTransform> toSrgb(void* context, void* source,
+                                                        unsigned int inputFormat);
     ColorTransform(void* context, void* transform) : context_(context), transform_(transform) {}
     void* context_;   // cmsContext: lcms2's state of this transform alone
     void* transform_; // cmsHTRANSFORM

@@ -104,6 +104,8 @@ public:
     std::unique_ptr<heif_image, ImageRelease> decode() const;
 
 private:
+    ColorTransformPointer nclxTransform() const;
+
     QString path_;
     HeifFileReader file_;
     std::unique_ptr<heif_context, ContextRelease> context_;
@@ -127,8 +129,12 @@ HeifFile::HeifFile(const QString& path, OpenedPictureFile opened)
         throw heifError(path, error);
 }
 
+// An ICC profile, or else the colour primaries of the file's colour description (nclx): a
+// phone that writes Display P3 as nclx means those colours as much as one that writes a profile.
 ColorTransformPointer HeifFile::colorTransform() const {
     const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle_.get());
+    if (type == heif_color_profile_type_nclx)
+        return nclxTransform();
     if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
         return nullptr;
     QByteArray profile(
@@ -139,6 +145,29 @@ ColorTransformPointer HeifFile::colorTransform() const {
             heif_error_Ok)
         return nullptr;
     return ColorTransform::fromIccProfile(profile);
+}
+
+ColorTransformPointer HeifFile::nclxTransform() const {
+    heif_color_profile_nclx* nclx = nullptr;
+    if (heif_image_handle_get_nclx_color_profile(handle_.get(), &nclx).code != heif_error_Ok ||
+        nclx == nullptr)
+        return nullptr;
+    const std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> owned(
+        nclx, &heif_nclx_color_profile_free);
+    // Primaries not given, or given as BT.709 (sRGB's own): nothing to convert.
+    if (nclx->color_primaries == heif_color_primaries_unspecified ||
+        nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5)
+        return nullptr;
+    ColorTransform::Primaries primaries{};
+    primaries.red[0] = nclx->color_primary_red_x;
+    primaries.red[1] = nclx->color_primary_red_y;
+    primaries.green[0] = nclx->color_primary_green_x;
+    primaries.green[1] = nclx->color_primary_green_y;
+    primaries.blue[0] = nclx->color_primary_blue_x;
+    primaries.blue[1] = nclx->color_primary_blue_y;
+    primaries.white[0] = nclx->color_primary_white_x;
+    primaries.white[1] = nclx->color_primary_white_y;
+    return ColorTransform::fromPrimaries(primaries);
 }
 
 // libheif's EXIF block starts with the distance from its fifth byte to the TIFF header.
