@@ -123,6 +123,16 @@ void PhotoFormats::SetUpTestSuite() {
     // A second, different picture for collections and animations.
     landscape.mirrored(true, true).save(path("other.png"));
     tool("convert", {"landscape.png", "-quality", "95", "landscape.jpg"});
+    {
+        // A profile that is no profile: the photo is shown as decoded.
+        QFile plain(path("landscape.jpg"));
+        ASSERT_TRUE(plain.open(QIODevice::ReadOnly));
+        const QByteArray bytes = plain.readAll();
+        const QByteArray payload = QByteArray("ICC_PROFILE\0\x01\x01", 14) + QByteArray(300, 'x');
+        const int length = int(payload.size()) + 2;
+        write("damaged-profile.jpg", bytes.left(2) + QByteArray("\xFF\xE2", 2) + char(length >> 8) +
+                                         char(length & 0xFF) + payload + bytes.mid(2));
+    }
     tool("exiftool", {"-q", "-overwrite_original", "-Orientation#=6", "landscape.jpg"});
 
     tool("heif-enc", {"-q", "90", "landscape.png", "-o", "landscape.heic"});
@@ -139,6 +149,8 @@ void PhotoFormats::SetUpTestSuite() {
     // A quarter turn anticlockwise, as the file's irot property says.
     tool("avifenc", avif + QStringList{"--irot", "1", "landscape.png", "turned-left.avif"});
     tool("heif-enc", {"-q", "90", "alpha.png", "-o", "alpha.heic"});
+    // With a thumbnail of its own, as phones write them: thumbnails are made from it.
+    tool("heif-enc", {"-q", "90", "-t", "64", "landscape.png", "-o", "with-thumbnail.heic"});
     for (const auto& [name, orientation] :
          {std::pair{"turned-right.heic", 6}, std::pair{"mirrored.heic", 2},
           std::pair{"transposed.heic", 5}}) {
@@ -174,6 +186,7 @@ void PhotoFormats::SetUpTestSuite() {
         {"HEIC in Display P3", path("p3.heic"), upright(landscape, 1, p3)},
         {"HEIC with alpha", path("alpha.heic"), upright(landscape, 1, overPage(kHalfAlpha))},
         {"HEIF collection", path("collection.heif"), upright(landscape, 1)},
+        {"HEIC with a thumbnail", path("with-thumbnail.heic"), upright(landscape, 1)},
         {"AVIF landscape", path("landscape.avif"), upright(landscape, 1)},
         {"AVIF turned left", path("turned-left.avif"), upright(landscape, 8)},
         {"AVIF in Display P3", path("p3.avif"), upright(landscape, 1, p3)},
@@ -193,6 +206,7 @@ void PhotoFormats::SetUpTestSuite() {
         {"PNG in Display P3", path("p3.png"), upright(landscape, 1, p3)},
         {"PNG with alpha", path("alpha.png"), upright(landscape, 1, overPage(kHalfAlpha))},
         {"JPEG in Display P3", path("p3.jpg"), upright(landscape, 1, p3)},
+        {"JPEG with a damaged profile", path("damaged-profile.jpg"), upright(landscape, 1)},
     };
     // Lossless and exact pictures keep their colours to the last bit.
     for (Sample& sample : samples_) {

@@ -11,6 +11,7 @@
 #include "platform/AppError.h"
 #include "platform/ReadWriteAll.h"
 #include "services/picture/AlphaOverPage.h"
+#include "services/picture/BitmapReduction.h"
 #include "services/picture/ColorTransform.h"
 #include "services/picture/PictureFile.h"
 #include "services/picture/PictureLoader.h"
@@ -100,8 +101,11 @@ public:
                            std::int64_t(picture.width()) * picture.height() * kHeifBytesPerPixel,
                            file_.size());
     }
-    // The primary picture as 8-bit R G B or R G B A, upright.
+    // The picture as 8-bit R G B or R G B A, upright.
     std::unique_ptr<heif_image, ImageRelease> decode() const;
+    // Reads the smallest of the primary picture's thumbnails that is at least `atLeast` (in
+    // both directions) in its place; keeps the primary picture when none is.
+    void useThumbnailOfAtLeast(QSize atLeast);
 
 private:
     ColorTransformPointer nclxTransform() const;
@@ -145,6 +149,29 @@ ColorTransformPointer HeifFile::colorTransform() const {
             heif_error_Ok)
         return nullptr;
     return ColorTransform::fromIccProfile(profile);
+}
+
+void HeifFile::useThumbnailOfAtLeast(QSize atLeast) {
+    heif_item_id ids[16] = {};
+    const int count = heif_image_handle_get_list_of_thumbnail_IDs(handle_.get(), ids, 16);
+    std::unique_ptr<heif_image_handle, HandleRelease> best;
+    for (int i = 0; i < count; ++i) {
+        heif_image_handle* thumbnail = nullptr;
+        if (heif_image_handle_get_thumbnail(handle_.get(), ids[i], &thumbnail).code !=
+            heif_error_Ok)
+            continue;
+        std::unique_ptr<heif_image_handle, HandleRelease> candidate(thumbnail);
+        const auto area = [](heif_image_handle* handle) {
+            return std::int64_t(heif_image_handle_get_width(handle)) *
+                   heif_image_handle_get_height(handle);
+        };
+        const bool largeEnough = heif_image_handle_get_width(thumbnail) >= atLeast.width() &&
+                                 heif_image_handle_get_height(thumbnail) >= atLeast.height();
+        if (largeEnough && (!best || area(thumbnail) < area(best.get())))
+            best = std::move(candidate);
+    }
+    if (best)
+        handle_ = std::move(best);
 }
 
 ColorTransformPointer HeifFile::nclxTransform() const {
@@ -215,13 +242,9 @@ int nextWantedRow(const PictureRowSink& sink, int from, int height) {
 
 } // namespace
 
-void streamHeif(const QString& path, PictureRowSink& sink) {
-    OpenedPictureFile opened = openPictureFile(path);
-    if (opened.size == 0) {
-        sink.begin(QSize(0, 0));
-        return;
-    }
-    const HeifFile file(path, std::move(opened));
+namespace {
+
+void streamHeifFile(const HeifFile& file, const QString& path, PictureRowSink& sink) {
     const QSize size = file.size();
     checkPictureSize(path, size.width(), size.height(), kMaxPicturePixels);
     file.checkMemory();
@@ -250,6 +273,29 @@ void streamHeif(const QString& path, PictureRowSink& sink) {
         }
         colors.row(y, row);
     }
+}
+
+} // namespace
+
+void streamHeif(const QString& path, PictureRowSink& sink) {
+    OpenedPictureFile opened = openPictureFile(path);
+    if (opened.size == 0) {
+        sink.begin(QSize(0, 0));
+        return;
+    }
+    const HeifFile file(path, std::move(opened));
+    streamHeifFile(file, path, sink);
+}
+
+QImage decodeHeifScaled(const QString& path, QSize atLeast) {
+    OpenedPictureFile opened = openPictureFile(path);
+    if (opened.size == 0)
+        return QImage();
+    HeifFile file(path, std::move(opened));
+    file.useThumbnailOfAtLeast(atLeast);
+    ReducingSink sink(atLeast);
+    streamHeifFile(file, path, sink);
+    return sink.take();
 }
 
 QByteArray heifExifBlock(const QString& path) {
