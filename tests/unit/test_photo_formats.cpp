@@ -1,6 +1,8 @@
 // Photos from phones, cameras and the web (HEIC, HEIF, AVIF, WebP, PNG), written by the real
 // encoders, read on every path the program shows a photo on: each must stand upright, fitted,
 // in sRGB, with transparency over the page's colour.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include "services/page/PhotoSide.h"
 #include "services/picture/AlphaOverPage.h"
 #include "services/picture/CameraDate.h"
+#include "services/picture/ColorTransform.h"
 #include "services/picture/ExifOrientation.h"
 #include "services/picture/PictureLoader.h"
 #include "services/picture/Thumbnail.h"
@@ -293,6 +296,30 @@ TEST_F(PhotoFormats, ProfilesMatterAndPhotosWithoutOneStayAsDecoded) {
     const QImage plain = mrl::loadPicture(path("landscape.png"));
     QImage reference(path("landscape.png"));
     EXPECT_EQ(plain, reference.convertToFormat(QImage::Format_RGB888));
+}
+
+// Colours spread over the whole cube convert as lcms2 converts them, to within one step.
+TEST(ColorTransform, DisplayP3ToSrgbAsLcmsGivesIt) {
+    const mrl::ColorTransformPointer transform =
+        mrl::ColorTransform::fromIccProfile(mrl::test::displayP3Profile());
+    ASSERT_TRUE(transform);
+    int largest = 0;
+    for (int r = 0; r < 256; r += 51) {
+        for (int g = 0; g < 256; g += 51) {
+            for (int b = 0; b < 256; b += 51) {
+                const std::uint8_t in[3] = {std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)};
+                std::uint8_t out[3] = {};
+                transform->convert(in, out, 1);
+                const QColor expected = mrl::test::displayP3ToSrgb(QColor(r, g, b));
+                largest = std::max({largest, std::abs(out[0] - expected.red()),
+                                    std::abs(out[1] - expected.green()),
+                                    std::abs(out[2] - expected.blue())});
+            }
+        }
+    }
+    EXPECT_LE(largest, 1);
+    // Bytes that are no profile give no transform.
+    EXPECT_FALSE(mrl::ColorTransform::fromIccProfile(QByteArray(500, 'x')));
 }
 
 TEST_F(PhotoFormats, CameraDateComesFromTheExifBlockOfEveryKind) {

@@ -2,6 +2,7 @@
 // and two photos decoded at once share nothing.
 #include "services/picture/ColorTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <lcms2.h>
@@ -29,11 +30,26 @@ constexpr cmsUInt32Number kGreyInRgbBytes =
 } // namespace
 
 ColorTransform::~ColorTransform() {
-    cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform_));
+    if (transform_ != nullptr)
+        cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform_));
     cmsDeleteContext(static_cast<cmsContext>(context_));
 }
 
 void ColorTransform::convert(const std::uint8_t* from, std::uint8_t* to, std::size_t count) const {
+    if (shaper_) {
+        const MatrixShaper& s = *shaper_;
+        constexpr float kTop = float(MatrixShaper::kEncodedSteps - 1);
+        for (std::size_t i = 0; i < count; ++i, from += 3, to += 3) {
+            const float r = s.linear[0][from[0]], g = s.linear[1][from[1]],
+                        b = s.linear[2][from[2]];
+            for (int c = 0; c < 3; ++c) {
+                const float value = s.matrix[c][0] * r + s.matrix[c][1] * g + s.matrix[c][2] * b;
+                const float clamped = value < 0.0f ? 0.0f : value > 1.0f ? 1.0f : value;
+                to[c] = s.encoded[static_cast<int>(clamped * kTop + 0.5f)];
+            }
+        }
+        return;
+    }
     cmsDoTransform(static_cast<cmsHTRANSFORM>(transform_), from, to,
                    static_cast<cmsUInt32Number>(count));
 }
@@ -50,20 +66,100 @@ std::shared_ptr<const ColorTransform> ColorTransform::toSrgb(void* context, void
                                                              unsigned int inputFormat) {
     auto* lcms = static_cast<cmsContext>(context);
     cmsHPROFILE srgb = cmsCreate_sRGBProfileTHR(lcms);
+    const bool usable = source != nullptr && srgb != nullptr && inputFormat != 0;
+    // The tables need no lcms2 transform, whose making costs a few milliseconds a photo.
+    std::unique_ptr<MatrixShaper> shaper;
+    if (usable && inputFormat == TYPE_RGB_8)
+        shaper = matrixShaperOf(source, srgb);
     cmsHTRANSFORM transform = nullptr;
     // No cache of the last pixel: the transform is then safe on several threads.
-    if (source != nullptr && srgb != nullptr && inputFormat != 0)
+    if (usable && !shaper)
         transform = cmsCreateTransformTHR(lcms, source, inputFormat, srgb, TYPE_RGB_8,
                                           INTENT_PERCEPTUAL, cmsFLAGS_NOCACHE);
     if (source != nullptr)
         cmsCloseProfile(source);
     if (srgb != nullptr)
         cmsCloseProfile(srgb);
-    if (transform == nullptr) {
+    if (transform == nullptr && !shaper) {
         cmsDeleteContext(lcms);
         return nullptr;
     }
-    return std::shared_ptr<const ColorTransform>(new ColorTransform(context, transform));
+    return std::shared_ptr<const ColorTransform>(
+        new ColorTransform(context, transform, std::move(shaper)));
+}
+
+namespace {
+
+// The profile's colorants (its red, green and blue in the connection space), as columns.
+bool colorantsOf(cmsHPROFILE profile, double (&m)[3][3]) {
+    const cmsTagSignature tags[3] = {cmsSigRedColorantTag, cmsSigGreenColorantTag,
+                                     cmsSigBlueColorantTag};
+    for (int c = 0; c < 3; ++c) {
+        const auto* xyz = static_cast<const cmsCIEXYZ*>(cmsReadTag(profile, tags[c]));
+        if (xyz == nullptr)
+            return false;
+        m[0][c] = xyz->X;
+        m[1][c] = xyz->Y;
+        m[2][c] = xyz->Z;
+    }
+    return true;
+}
+
+bool inverted(const double (&m)[3][3], double (&inverse)[3][3]) {
+    const double det = m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) -
+                       m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+                       m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+    if (std::abs(det) < 1e-9)
+        return false;
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            const int r1 = (c + 1) % 3, r2 = (c + 2) % 3, c1 = (r + 1) % 3, c2 = (r + 2) % 3;
+            inverse[r][c] = (m[r1][c1] * m[r2][c2] - m[r1][c2] * m[r2][c1]) / det;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<ColorTransform::MatrixShaper> ColorTransform::matrixShaperOf(void* sourceProfile,
+                                                                             void* srgbProfile) {
+    auto* source = static_cast<cmsHPROFILE>(sourceProfile);
+    auto* srgb = static_cast<cmsHPROFILE>(srgbProfile);
+    // A profile with tables for the intent is applied by them, as lcms2 would.
+    if (!cmsIsMatrixShaper(source) || !cmsIsMatrixShaper(srgb) ||
+        cmsIsCLUT(source, INTENT_PERCEPTUAL, LCMS_USED_AS_INPUT))
+        return nullptr;
+    double from[3][3], to[3][3], toInverse[3][3];
+    if (!colorantsOf(source, from) || !colorantsOf(srgb, to) || !inverted(to, toInverse))
+        return nullptr;
+    const cmsTagSignature curves[3] = {cmsSigRedTRCTag, cmsSigGreenTRCTag, cmsSigBlueTRCTag};
+    auto shaper = std::make_unique<MatrixShaper>();
+    for (int c = 0; c < 3; ++c) {
+        const auto* curve = static_cast<const cmsToneCurve*>(cmsReadTag(source, curves[c]));
+        if (curve == nullptr)
+            return nullptr;
+        for (int v = 0; v < 256; ++v)
+            shaper->linear[c][v] = cmsEvalToneCurveFloat(curve, float(v) / 255.0f);
+        for (int k = 0; k < 3; ++k) {
+            double sum = 0.0;
+            for (int j = 0; j < 3; ++j)
+                sum += toInverse[c][j] * from[j][k];
+            shaper->matrix[c][k] = float(sum);
+        }
+    }
+    const auto* srgbCurve = static_cast<const cmsToneCurve*>(cmsReadTag(srgb, cmsSigRedTRCTag));
+    cmsToneCurve* encode = srgbCurve != nullptr ? cmsReverseToneCurve(srgbCurve) : nullptr;
+    if (encode == nullptr)
+        return nullptr;
+    for (int i = 0; i < MatrixShaper::kEncodedSteps; ++i) {
+        const float value =
+            cmsEvalToneCurveFloat(encode, float(i) / float(MatrixShaper::kEncodedSteps - 1));
+        shaper->encoded[i] =
+            static_cast<std::uint8_t>(std::lround(std::clamp(value, 0.0f, 1.0f) * 255.0f));
+    }
+    cmsFreeToneCurve(encode);
+    return shaper;
 }
 
 std::shared_ptr<const ColorTransform> ColorTransform::fromIccProfile(const QByteArray& icc) {

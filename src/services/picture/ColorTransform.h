@@ -39,11 +39,23 @@ public:
     static std::shared_ptr<const ColorTransform> fromPrimaries(const Primaries& primaries);
 
 private:
+    // A profile made of three tone curves and a matrix (as phones' and cameras' profiles are)
+    // is applied by tables and the combined matrix: several times faster than lcms2's own
+    // 8-bit path, and within one step of it.
+    struct MatrixShaper {
+        static constexpr int kEncodedSteps = 16384;
+        float linear[3][256];                // each input channel's byte, linear
+        float matrix[3][3];                  // linear input to linear sRGB
+        std::uint8_t encoded[kEncodedSteps]; // linear sRGB, in steps, to its byte
+    };
     static std::shared_ptr<const ColorTransform> toSrgb(void* context, void* source,
                                                         unsigned int inputFormat);
-    ColorTransform(void* context, void* transform) : context_(context), transform_(transform) {}
+    static std::unique_ptr<MatrixShaper> matrixShaperOf(void* source, void* srgb);
+    ColorTransform(void* context, void* transform, std::unique_ptr<MatrixShaper> shaper)
+        : context_(context), transform_(transform), shaper_(std::move(shaper)) {}
     void* context_;   // cmsContext: lcms2's state of this transform alone
-    void* transform_; // cmsHTRANSFORM
+    void* transform_; // cmsHTRANSFORM; null where the tables do the work
+    std::unique_ptr<MatrixShaper> shaper_;
 };
 
 using ColorTransformPointer = std::shared_ptr<const ColorTransform>;
