@@ -11,6 +11,7 @@
 
 #include "peak_memory.h"
 #include "large_photos.h"
+#include "phone_photos.h"
 #include "services/page/PageComposer.h"
 #include "skin/skin_art.h"
 
@@ -57,6 +58,33 @@ void compose_pair_24mp_oriented(benchmark::State& state) {
         benchmark::DoNotOptimize(composer.compose(request));
 }
 
+// The same pair with a Display P3 profile: the colours of the pixels the page keeps are
+// converted to sRGB.
+void compose_pair_jpeg_p3_24mp(benchmark::State& state) {
+    const mrl::PageRequest request = pairRequest(mrl::bench::displayP3PhotoPair());
+    mrl::PageComposer composer;
+    composer.compose(request);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composer.compose(request));
+}
+
+// A phone's 12-megapixel pair, as JPEG and as HEIC: the same pictures.
+void compose_pair_jpeg_12mp(benchmark::State& state) {
+    const mrl::PageRequest request = pairRequest(mrl::bench::jpegPhotoPair12mp());
+    mrl::PageComposer composer;
+    composer.compose(request);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composer.compose(request));
+}
+
+void compose_pair_heic_12mp(benchmark::State& state) {
+    const mrl::PageRequest request = pairRequest(mrl::bench::heicPhotoPair12mp());
+    mrl::PageComposer composer;
+    composer.compose(request);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(composer.compose(request));
+}
+
 void compose_peak_rss_24mp(benchmark::State& state) {
     const mrl::PageRequest request = pairRequest();
     long peakKb = 0;
@@ -75,4 +103,7 @@ void compose_peak_rss_24mp(benchmark::State& state) {
 
 BENCHMARK(compose_pair_24mp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(compose_pair_24mp_oriented)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(compose_pair_jpeg_p3_24mp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(compose_pair_jpeg_12mp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(compose_pair_heic_12mp)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(compose_peak_rss_24mp)->Iterations(1);

@@ -4,6 +4,8 @@
 #   cmake -DPROGRAM=... -DPLUGINS="platforms/a.so;imageformats/b.so" -DPLUGIN_ROOT=...
 #         -DLOADED="libraries the program opens at run time by name"
 #         -DFONTS="..." -DFONTS_CONF=... -DTRANSLATIONS="..." -DSTRIP=... -DOUT=... -P this
+# STAND_INS lists small libraries carried in place of the same-named ones the program's
+# libraries link but the album never calls (an encoder where it only decodes).
 cmake_minimum_required(VERSION 3.25)
 
 set(CMAKE_GET_RUNTIME_DEPENDENCIES_PLATFORM "linux+elf")
@@ -45,6 +47,14 @@ endfunction()
 foreach(library IN LISTS libraries)
     get_filename_component(name "${library}" NAME)
     copy_stripped("${library}" "${OUT}/lib/${name}")
+endforeach()
+foreach(stand_in IN LISTS STAND_INS)
+    get_filename_component(name "${stand_in}" NAME)
+    if(NOT EXISTS "${OUT}/lib/${name}")
+        message(FATAL_ERROR "No library ${name} for its stand-in to replace")
+    endif()
+    file(REMOVE "${OUT}/lib/${name}")
+    copy_stripped("${stand_in}" "${OUT}/lib/${name}")
 endforeach()
 foreach(plugin IN LISTS PLUGINS)
     get_filename_component(folder "${plugin}" DIRECTORY)

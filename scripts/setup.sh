@@ -10,6 +10,8 @@ run_packages=(
     # build
     cmake g++ make pkg-config ccache
     qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libexif-dev
+    # photos from phones and the web (HEIC/HEIF/AVIF, WebP, PNG) and their colour profiles
+    libheif-dev libwebp-dev libpng-dev liblcms2-dev
     # run: the X11 platform plugin, the faces the program asks for, Qt's Russian texts
     qt6-qpa-plugins libxcursor1 fonts-liberation2 fonts-comfortaa fonts-dejavu-core fonts-noto-color-emoji
     qt6-translations-l10n
@@ -20,6 +22,8 @@ test_packages=(
     libgtest-dev xauth file
     # camera photos with an EXIF orientation for the end-to-end tests
     libimage-exiftool-perl
+    # HEIC/HEIF/AVIF and WebP photos made at test time by real encoders
+    libheif-examples libavif-bin webp
     # the desktop wallpaper: the settings tools of each desktop, tested on a private bus
     dbus dbus-daemon libglib2.0-bin dconf-gsettings-backend dconf-service
     gsettings-desktop-schemas mate-desktop-common cinnamon-desktop-data

@@ -124,7 +124,8 @@ void TfrmMRL::showEmptyAlbumMessage() {
     mrl::ui::showPlainMessage(
         this, QStringLiteral("В следующей папке отсутствуют изображения:\n") + photoFolder +
                   QStringLiteral("\nДля отображения изображения нужно размещать в этой папке.\n"
-                                 "Поддерживаются форматы *.jpg;*.jpeg;*.bmp\n"
+                                 "Поддерживаются форматы *.jpg;*.jpeg;*.bmp;*.heic;*.heif;"
+                                 "*.avif;*.webp;*.png\n"
                                  "\n"
                                  "Также возможно, что рядом с программой есть файл mrl.lst\n"
                                  "Если это так, то список не соответствует имеющимся файлам."));

@@ -91,24 +91,28 @@ TEST(EnlargedPhoto, ReadsByExtensionAndRefusesOthers) {
     EXPECT_EQ(mrl::loadEnlargedPhoto(jpeg).size(), QSize(30, 20));
     EXPECT_EQ(mrl::loadEnlargedPhoto(bitmap).size(), QSize(20, 30));
 
-    // A bitmap under another extension is still refused: the extension chooses the reader.
-    const QString png = album.path() + QStringLiteral("pic/c.Png");
+    // A bitmap under another extension is still refused: the extension chooses the reader,
+    // and only the kinds the program reads are enlarged.
+    const QString gif = album.path() + QStringLiteral("pic/c.Gif");
+    const QString png = album.path() + QStringLiteral("pic/d.Png");
+    ASSERT_TRUE(QFile::copy(bitmap, gif));
     ASSERT_TRUE(QFile::copy(bitmap, png));
     struct Case {
         QString path;
         QString message;
     };
     const Case cases[] = {
-        {png, QStringLiteral("Unknown picture file extension (.Png)")},
+        {gif, QStringLiteral("Unknown picture file extension (.Gif)")},
         {album.path() + QStringLiteral("pic/noextension"),
          QStringLiteral("Unknown picture file extension (.)")},
+        {png, QStringLiteral("Ошибка PNG в файле ") + png},
     };
     for (const Case& c : cases) {
         try {
             mrl::loadEnlargedPhoto(c.path);
             ADD_FAILURE() << "no error for " << c.path.toStdString();
         } catch (const mrl::AppError& error) {
-            EXPECT_EQ(error.text(), c.message);
+            EXPECT_TRUE(error.text().startsWith(c.message)) << error.text().toStdString();
         }
     }
     EXPECT_THROW(mrl::loadEnlargedPhoto(album.path() + QStringLiteral("pic/missing.jpg")),

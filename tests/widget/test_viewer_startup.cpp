@@ -74,13 +74,15 @@ TEST_F(ViewerStartup, EmptyAlbumExplainsOpensTheListAndThePhotoFolderAndQuits) {
     TfrmMRL viewer;
     ASSERT_EQ(catcher.texts.size(), 1);
     EXPECT_EQ(catcher.titles[0], QStringLiteral("Фотоальбом"));
-    EXPECT_EQ(catcher.texts[0],
-              QStringLiteral("В следующей папке отсутствуют изображения:\n") +
-                  QDir::toNativeSeparators(album.file("pic")) +
-                  QStringLiteral("\nДля отображения изображения нужно размещать в этой папке.\n"
-                                 "Поддерживаются форматы *.jpg;*.jpeg;*.bmp\n\n"
-                                 "Также возможно, что рядом с программой есть файл mrl.lst\n"
-                                 "Если это так, то список не соответствует имеющимся файлам."));
+    EXPECT_EQ(
+        catcher.texts[0],
+        QStringLiteral("В следующей папке отсутствуют изображения:\n") +
+            QDir::toNativeSeparators(album.file("pic")) +
+            QStringLiteral(
+                "\nДля отображения изображения нужно размещать в этой папке.\n"
+                "Поддерживаются форматы *.jpg;*.jpeg;*.bmp;*.heic;*.heif;*.avif;*.webp;*.png\n\n"
+                "Также возможно, что рядом с программой есть файл mrl.lst\n"
+                "Если это так, то список не соответствует имеющимся файлам."));
     EXPECT_EQ(catcher.openedUrls, QList<QUrl>({QUrl::fromLocalFile(album.file("mrl.lst")),
                                                QUrl::fromLocalFile(album.file("pic"))}));
     EXPECT_TRUE(viewer.quitRequested());

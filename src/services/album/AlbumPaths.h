@@ -24,7 +24,8 @@ public:
     static inline const QString kPhotoFolderName = QStringLiteral("pic");
     static inline const QString kListFileName = QStringLiteral("mrl.lst");
     // The ";"-separated masks of the photos an album is made of (letter case ignored).
-    static inline const QString kPhotoMasks = QStringLiteral("*.jpg;*.jpeg;*.bmp");
+    static inline const QString kPhotoMasks =
+        QStringLiteral("*.jpg;*.jpeg;*.bmp;*.heic;*.heif;*.avif;*.webp;*.png");
     // The longest caption: the list file gives back no more of a value.
     static constexpr int kMaxCaptionLength = kMaxIniValueLength;
 

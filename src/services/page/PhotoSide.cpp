@@ -49,6 +49,7 @@ bool PhotoSide::begin(QSize size) {
                                             placed.width(), upright.width()),
                              uprightSources(covered.top(), covered.height(), placed.top(),
                                             placed.height(), upright.height()));
+    placement_.setColorTransform(transform_);
     return true;
 }
 

@@ -17,6 +17,11 @@ public:
     PhotoSide(QImage& box, QSize boxSize, double ratio = 1.0);
 
     void setOrientation(Orientation orientation) override { orientation_ = orientation; }
+    // Only the pixels the box shows are converted.
+    bool takeColorTransform(const ColorTransformPointer& transform) override {
+        transform_ = transform;
+        return true;
+    }
     bool begin(QSize size) override;
     bool wantsRow(int y) const override;
     void row(int y, const std::uint8_t* rgb) override;
@@ -31,6 +36,7 @@ private:
     QSize boxSize_;
     double ratio_;
     Orientation orientation_ = Orientation::Upright;
+    ColorTransformPointer transform_;
     bool drawn_ = false;
     QSize fitted_;
     UprightRows placement_; // where each stored row lands in the box

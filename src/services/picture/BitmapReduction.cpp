@@ -22,13 +22,20 @@ bool ReducingSink::begin(QSize size) {
     if (size.isEmpty())
         return false;
     if (atLeast_.isValid()) {
-        factorX_ = factorFor(size.width(), atLeast_.width());
-        factorY_ = factorFor(size.height(), atLeast_.height());
+        const QSize stored = uprightSize(atLeast_, orientation_);
+        factorX_ = factorFor(size.width(), stored.width());
+        factorY_ = factorFor(size.height(), stored.height());
     }
     const QSize reduced(blocks(size.width(), factorX_), blocks(size.height(), factorY_));
     image_ = QImage(reduced, QImage::Format_RGB888);
     sums_.assign(static_cast<size_t>(reduced.width()) * 3, 0);
     return !image_.isNull();
+}
+
+QImage ReducingSink::take() {
+    if (transform_ && !image_.isNull())
+        transform_->convert(image_);
+    return uprightImage(std::move(image_), orientation_);
 }
 
 void ReducingSink::row(int y, const std::uint8_t* rgb) {

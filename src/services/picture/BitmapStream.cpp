@@ -7,9 +7,9 @@
 #include "platform/AppError.h"
 #include "platform/ReadWriteAll.h"
 #include "services/picture/BitmapDecoder.h"
-#include "services/picture/BitmapReduction.h"
 #include "services/picture/PictureFile.h"
 #include "services/picture/PictureLoader.h"
+#include "services/picture/ReducedPicture.h"
 #include "services/picture/WholeImageSink.h"
 
 namespace mrl {
@@ -76,30 +76,11 @@ void readBitmapInto(const QString& path, QImage& image) {
 }
 
 QImage decodeBitmapScaled(const QString& path, QSize atLeast) {
-    ReducingSink sink(atLeast);
-    streamBitmap(path, sink);
-    return sink.take();
+    return decodeReduced(streamBitmap, path, atLeast);
 }
 
 ShownPicture decodeBitmapToShow(const QString& path, QSize area) {
-    // The fitted size depends on the picture's, which the sink learns first.
-    class FittingSink : public ReducingSink {
-    public:
-        explicit FittingSink(QSize area) : ReducingSink(QSize()), area_(area) {}
-        bool begin(QSize size) override {
-            if (area_.isValid() && !size.isEmpty())
-                setAtLeast(size.scaled(area_, Qt::KeepAspectRatio).boundedTo(size));
-            return ReducingSink::begin(size);
-        }
-
-    private:
-        QSize area_;
-    } sink(area);
-    streamBitmap(path, sink);
-    ShownPicture picture;
-    picture.fullSize = sink.fullSize();
-    picture.image = sink.take();
-    return picture;
+    return decodeReducedToShow(streamBitmap, path, area);
 }
 
 QImage readBitmapOfSize(const QByteArray& bytes, QSize size) {

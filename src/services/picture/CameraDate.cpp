@@ -9,7 +9,10 @@
 #include "platform/ReadWriteAll.h"
 #include "platform/RegularFile.h"
 #include "services/picture/ExifBlock.h"
-#include "services/picture/PictureLoader.h"
+#include "services/picture/HeifStream.h"
+#include "services/picture/PictureKind.h"
+#include "services/picture/PngStream.h"
+#include "services/picture/WebpStream.h"
 
 namespace mrl {
 namespace {
@@ -45,9 +48,36 @@ std::optional<QDateTime> parseExifDateTime(const QByteArray& text) {
     return QDateTime(date, time, Qt::LocalTime);
 }
 
-std::optional<QDateTime> cameraDateOf(const QString& path) {
-    if (!IsJpegFile(path))
+namespace {
+
+std::optional<QDateTime> dateOfBlock(const std::uint8_t* block, std::size_t size) {
+    if (block == nullptr || size == 0)
         return std::nullopt;
+    const ExifDataPointer data = parseExifBlock(block, size);
+    if (!data)
+        return std::nullopt;
+    if (const auto original = dateIn(data->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL))
+        return original;
+    return dateIn(data->ifd[EXIF_IFD_0], EXIF_TAG_DATE_TIME);
+}
+
+// The EXIF block of a photo that is no JPEG, found by its own reader.
+QByteArray exifBlockOf(const QString& path, PictureKind kind) {
+    switch (kind) {
+    case PictureKind::Png:
+        return pngExifBlock(path);
+    case PictureKind::Webp:
+        return webpExifBlock(path);
+    case PictureKind::Heif:
+        return heifExifBlock(path);
+    case PictureKind::Jpeg:
+    case PictureKind::Bitmap:
+        break;
+    }
+    return {};
+}
+
+std::optional<QDateTime> jpegCameraDate(const QString& path) {
     // Opened as every photo is, so a pipe or a device named like a photo cannot hold the
     // editor up; the loader is fed only as far as the end of the EXIF block.
     const OpenedFile opened = openRegularFile(path);
@@ -65,14 +95,20 @@ std::optional<QDateTime> cameraDateOf(const QString& path) {
     const unsigned char* block = nullptr;
     unsigned int size = 0;
     exif_loader_get_buf(loader.get(), &block, &size);
-    if (block == nullptr || size == 0)
+    return dateOfBlock(block, size);
+}
+
+} // namespace
+
+std::optional<QDateTime> cameraDateOf(const QString& path) {
+    const PictureKind kind = pictureKindOf(path);
+    if (kind == PictureKind::Jpeg)
+        return jpegCameraDate(path);
+    if (!mayCarryExif(kind))
         return std::nullopt;
-    const ExifDataPointer data = parseExifBlock(block, size);
-    if (!data)
-        return std::nullopt;
-    if (const auto original = dateIn(data->ifd[EXIF_IFD_EXIF], EXIF_TAG_DATE_TIME_ORIGINAL))
-        return original;
-    return dateIn(data->ifd[EXIF_IFD_0], EXIF_TAG_DATE_TIME);
+    const QByteArray block = exifBlockOf(path, kind);
+    return dateOfBlock(reinterpret_cast<const std::uint8_t*>(block.constData()),
+                       static_cast<std::size_t>(block.size()));
 }
 
 } // namespace mrl

@@ -8,9 +8,10 @@
 
 namespace mrl {
 
-// The EXIF DateTimeOriginal of the JPEG at `path`, else its DateTime, as a local date-time
-// (cameras write the clock's local time, without a zone). None for a file that is no JPEG,
-// cannot be read, has no EXIF block, or whose dates are empty, damaged or no real date
+// The EXIF DateTimeOriginal of the photo at `path` (JPEG, HEIC/HEIF/AVIF, WebP or PNG), else
+// its DateTime, as a local date-time (cameras write the clock's local time, without a zone).
+// None for a bitmap, a file that cannot be read, has no EXIF block, or whose dates are empty,
+// damaged or no real date
 // ("0000:00:00 00:00:00", 31 February).
 std::optional<QDateTime> cameraDateOf(const QString& path);
 

@@ -19,10 +19,6 @@ std::int64_t roundedUp(std::int64_t value, std::int64_t step) {
     return (value + step - 1) / step * step;
 }
 
-std::int64_t toMegabytes(std::int64_t bytes) {
-    return (bytes + (1 << 20) - 1) >> 20;
-}
-
 } // namespace
 
 std::int64_t jpegCoefficientBufferBytes(const jpeg_decompress_struct& info) {
@@ -85,17 +81,7 @@ void JpegDecompressor::readHeader() {
 }
 
 void JpegDecompressor::checkWorkingMemory() const {
-    const std::int64_t needed = jpegCoefficientBufferBytes(info_);
-    const std::int64_t budget = decoderMemoryBudget(fileBytes_);
-    if (needed <= budget)
-        return;
-    throw AppError(QStringLiteral("Изображение %1 слишком большое для своего файла: для его "
-                                  "распаковки нужно %2 МБ памяти, а файлу размером %3 байт "
-                                  "разрешено не больше %4 МБ.")
-                       .arg(path_)
-                       .arg(toMegabytes(needed))
-                       .arg(fileBytes_)
-                       .arg(budget >> 20));
+    checkDecoderMemory(path_, jpegCoefficientBufferBytes(info_), fileBytes_);
 }
 
 void JpegDecompressor::throwFailure() const {

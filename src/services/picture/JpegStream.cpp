@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "services/picture/JpegDecompressor.h"
 #include "services/picture/PictureFile.h"
 #include "services/picture/PictureLoader.h"
+#include "services/picture/SinkColors.h"
 #include "services/picture/WholeImageSink.h"
 
 namespace mrl {
@@ -48,7 +50,9 @@ public:
     void start() {
         decompressor_.guarded([this] { jpeg_start_decompress(&decompressor_.info()); });
     }
-    void deliverRows(PictureRowSink& sink);
+    // Delivers the rows the sink wants, through `colors`, which offered it the colour profile
+    // before it began.
+    void deliverRows(PictureRowSink& sink, SinkColors& colors);
     // Switches to the smallest DCT scale whose output is at least `atLeast`, with the fast
     // settings: a picture that is shrunk much further afterwards shows no difference.
     QSize scaleDown(QSize atLeast);
@@ -57,6 +61,9 @@ public:
     QSize scaleTo(QSize atLeast);
     // From the first APP1 marker that holds an EXIF block; valid after readHeader.
     Orientation orientation() const { return orientation_; }
+    // From the APP2 markers that carry an ICC profile; null without one, and for CMYK, whose
+    // inks are turned into light by the plain rule of cmykToRgb. Valid after readHeader.
+    const ColorTransformPointer& colorTransform() const { return colorTransform_; }
 
 private:
     template <typename Call> void guarded(Call&& call) {
@@ -72,6 +79,20 @@ private:
     // block rows are not transformed and no skipped row is converted to RGB. The rows read
     // after a skip are exactly those of a full decoding, and even short skips are cheaper
     // than reading: one row in seven of a 24-megapixel photo takes a tenth less time.
+    // The profile's pieces, numbered across APP2 markers, joined by libjpeg; empty when they
+    // are missing, repeated or damaged.
+    QByteArray iccProfile() {
+        JOCTET* data = nullptr;
+        unsigned int size = 0;
+        guarded([&] {
+            if (!jpeg_read_icc_profile(&decompressor_.info(), &data, &size))
+                data = nullptr;
+        });
+        const std::unique_ptr<JOCTET, decltype(&std::free)> owned(data, &std::free);
+        return data == nullptr
+                   ? QByteArray()
+                   : QByteArray(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    }
     void skipRows(int count) {
         guarded(
             [&] { jpeg_skip_scanlines(&decompressor_.info(), static_cast<JDIMENSION>(count)); });
@@ -80,6 +101,7 @@ private:
     JpegDecompressor decompressor_;
     bool cmyk_ = false;
     Orientation orientation_ = Orientation::Upright;
+    ColorTransformPointer colorTransform_;
 };
 
 // The EXIF block travels in an APP1 marker, which libjpeg keeps while it reads the header,
@@ -96,8 +118,10 @@ Orientation orientationOfMarkers(jpeg_saved_marker_ptr marker) {
 }
 
 QSize JpegDecoder::readHeader() {
-    decompressor_.guarded(
-        [this] { jpeg_save_markers(&decompressor_.info(), JPEG_APP0 + 1, 0xFFFF); });
+    decompressor_.guarded([this] {
+        jpeg_save_markers(&decompressor_.info(), JPEG_APP0 + 1, 0xFFFF);
+        jpeg_save_markers(&decompressor_.info(), JPEG_APP0 + 2, 0xFFFF);
+    });
     decompressor_.readHeader();
     jpeg_decompress_struct& info = decompressor_.info();
     orientation_ = orientationOfMarkers(info.marker_list);
@@ -111,6 +135,8 @@ QSize JpegDecoder::readHeader() {
     // libjpeg turns greyscale and YCbCr into RGB itself, but CMYK only into CMYK.
     cmyk_ = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk_ ? JCS_CMYK : JCS_RGB;
+    if (!cmyk_)
+        colorTransform_ = ColorTransform::fromIccProfile(iccProfile());
     return QSize(static_cast<int>(info.image_width), static_cast<int>(info.image_height));
 }
 
@@ -142,7 +168,7 @@ int nextWantedRow(const PictureRowSink& sink, int from, int height) {
     return y;
 }
 
-void JpegDecoder::deliverRows(PictureRowSink& sink) {
+void JpegDecoder::deliverRows(PictureRowSink& sink, SinkColors& colors) {
     const jpeg_decompress_struct& info = decompressor_.info();
     const int width = static_cast<int>(info.output_width);
     const int height = static_cast<int>(info.output_height);
@@ -157,7 +183,7 @@ void JpegDecoder::deliverRows(PictureRowSink& sink) {
         readRow(decoded.data());
         if (cmyk_)
             cmykToRgb(decoded.data(), converted.data(), width, info.saw_Adobe_marker);
-        sink.row(y, rgb);
+        colors.row(y, rgb);
     }
     // Rows after the last wanted one are never decoded: the decoder is simply dropped.
 }
@@ -190,10 +216,12 @@ QImage decodeJpegScaled(const QString& path, QSize atLeast) {
     decoder.readHeader();
     const Orientation orientation = decoder.orientation();
     WholeImageSink sink;
-    if (!sink.begin(decoder.scaleDown(uprightSize(atLeast, orientation))))
+    const QSize scaled = decoder.scaleDown(uprightSize(atLeast, orientation));
+    SinkColors colors(sink, decoder.colorTransform(), scaled.width());
+    if (!sink.begin(scaled))
         return QImage();
     decoder.start();
-    decoder.deliverRows(sink);
+    decoder.deliverRows(sink, colors);
     return uprightImage(sink.take(), orientation);
 }
 
@@ -211,10 +239,12 @@ ShownPicture decodeJpegToShow(const QString& path, QSize area) {
     const QSize fitted =
         area.isValid() ? picture.fullSize.scaled(area, Qt::KeepAspectRatio) : picture.fullSize;
     WholeImageSink sink;
-    if (!sink.begin(decoder.scaleTo(uprightSize(fitted, orientation))))
+    const QSize scaled = decoder.scaleTo(uprightSize(fitted, orientation));
+    SinkColors colors(sink, decoder.colorTransform(), scaled.width());
+    if (!sink.begin(scaled))
         return picture;
     decoder.start();
-    decoder.deliverRows(sink);
+    decoder.deliverRows(sink, colors);
     picture.image = uprightImage(sink.take(), orientation);
     return picture;
 }
@@ -230,10 +260,11 @@ void streamJpeg(const QString& path, PictureRowSink& sink) {
     const QSize stored = decoder.readHeader();
     if (decoder.orientation() != Orientation::Upright)
         sink.setOrientation(decoder.orientation());
+    SinkColors colors(sink, decoder.colorTransform(), stored.width());
     if (!sink.begin(stored))
         return;
     decoder.start();
-    decoder.deliverRows(sink);
+    decoder.deliverRows(sink, colors);
 }
 
 } // namespace mrl

@@ -5,7 +5,9 @@
 #include <cstring>
 
 #include "platform/AppError.h"
+#include "platform/ReadWriteAll.h"
 #include "platform/RegularFile.h"
+#include "services/picture/DecodeBudget.h"
 
 namespace mrl {
 namespace {
@@ -51,6 +53,28 @@ void checkPictureSize(const QString& path, std::int64_t width, std::int64_t heig
                        .arg(width)
                        .arg(height)
                        .arg(limit / 1'000'000));
+}
+
+void checkDecoderMemory(const QString& path, std::int64_t neededBytes, std::int64_t fileBytes) {
+    const std::int64_t budget = decoderMemoryBudget(fileBytes);
+    if (neededBytes <= budget)
+        return;
+    const auto toMegabytes = [](std::int64_t bytes) { return (bytes + (1 << 20) - 1) >> 20; };
+    throw AppError(QStringLiteral("Изображение %1 слишком большое для своего файла: для его "
+                                  "распаковки нужно %2 МБ памяти, а файлу размером %3 байт "
+                                  "разрешено не больше %4 МБ.")
+                       .arg(path)
+                       .arg(toMegabytes(neededBytes))
+                       .arg(fileBytes)
+                       .arg(budget >> 20));
+}
+
+QByteArray readPictureBytes(const QString& path, const OpenedPictureFile& opened) {
+    QByteArray bytes;
+    // A file that grows while it is read is taken as far as its size said.
+    if (readAll(opened.file, bytes, opened.size) != 0 || bytes.size() != opened.size)
+        throw AppError(QStringLiteral("Не удалось прочитать файл %1.").arg(path));
+    return bytes;
 }
 
 } // namespace mrl

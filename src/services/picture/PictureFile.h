@@ -1,9 +1,10 @@
-// What the JPEG and bitmap readers share: opening a picture file with a message the user
-// understands, and the size limit checked before any pixel memory is taken.
+// What the picture readers share: opening a picture file with a message the user understands,
+// reading it whole, and the limits checked before any pixel memory is taken.
 #pragma once
 
 #include <cstdint>
 
+#include <QByteArray>
 #include <QString>
 
 #include "platform/FileDescriptor.h"
@@ -24,5 +25,13 @@ OpenedPictureFile openPictureFile(const QString& path);
 // (kMaxPicturePixels unless a reader has a lower limit of its own).
 void checkPictureSize(const QString& path, std::int64_t width, std::int64_t height,
                       std::int64_t limit);
+
+// Throws AppError naming the file when decoding it needs `neededBytes` of working memory, more
+// than decoderMemoryBudget allows a file of `fileBytes` (DecodeBudget.h).
+void checkDecoderMemory(const QString& path, std::int64_t neededBytes, std::int64_t fileBytes);
+
+// The whole of an opened picture file, for the readers whose library takes the file in memory.
+// Throws AppError naming the file when it cannot be read.
+QByteArray readPictureBytes(const QString& path, const OpenedPictureFile& opened);
 
 } // namespace mrl

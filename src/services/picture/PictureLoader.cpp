@@ -2,28 +2,38 @@
 #include "services/picture/PictureLoader.h"
 
 #include "services/picture/BitmapStream.h"
+#include "services/picture/HeifStream.h"
 #include "services/picture/JpegStream.h"
-#include "services/sysdocs/SysDocs.h"
+#include "services/picture/PictureKind.h"
+#include "services/picture/PngStream.h"
+#include "services/picture/ReducedPicture.h"
+#include "services/picture/WebpStream.h"
 #include "services/picture/WholeImageSink.h"
 
 namespace mrl {
-namespace {} // namespace
 
 bool IsJpegFile(const QString& path) {
-    // The extension belongs to the file name: a dot in a folder name does not count.
-    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    const QString extension = SysDocs::LowerCaseRu(fileName.mid(dot));
-    return extension == QLatin1String(".jpg") || extension == QLatin1String(".jpeg");
+    return pictureKindOf(path) == PictureKind::Jpeg;
+}
+
+PictureStreamer pictureStreamerOf(const QString& path) {
+    switch (pictureKindOf(path)) {
+    case PictureKind::Jpeg:
+        return streamJpeg;
+    case PictureKind::Png:
+        return streamPng;
+    case PictureKind::Webp:
+        return streamWebp;
+    case PictureKind::Heif:
+        return streamHeif;
+    case PictureKind::Bitmap:
+        break;
+    }
+    return streamBitmap;
 }
 
 void streamPicture(const QString& path, PictureRowSink& sink) {
-    if (IsJpegFile(path))
-        streamJpeg(path, sink);
-    else
-        streamBitmap(path, sink);
+    pictureStreamerOf(path)(path, sink);
 }
 
 QImage loadPicture(const QString& path) {
@@ -33,7 +43,9 @@ QImage loadPicture(const QString& path) {
 }
 
 ShownPicture loadPictureToShow(const QString& path, QSize area) {
-    return IsJpegFile(path) ? decodeJpegToShow(path, area) : decodeBitmapToShow(path, area);
+    // Only libjpeg decodes at a reduced size; every other kind is shrunk as its rows arrive.
+    return IsJpegFile(path) ? decodeJpegToShow(path, area)
+                            : decodeReducedToShow(pictureStreamerOf(path), path, area);
 }
 
 } // namespace mrl

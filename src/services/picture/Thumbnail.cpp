@@ -17,8 +17,11 @@
 #include "platform/RegularFile.h"
 #include "services/album/AlbumPaths.h"
 #include "services/picture/BitmapStream.h"
+#include "services/picture/HeifStream.h"
 #include "services/picture/JpegStream.h"
+#include "services/picture/PictureKind.h"
 #include "services/picture/PictureLoader.h"
+#include "services/picture/ReducedPicture.h"
 #include "services/sysdocs/SysDocs.h"
 #include "services/picture/ThumbnailStamp.h"
 
@@ -194,7 +197,8 @@ bool prepareThumbnailCacheFolder(const QString& folder) {
 
 QImage makeThumbnail(const QString& photoPath) {
     const QImage photo = IsJpegFile(photoPath) ? decodeJpegScaled(photoPath, kThumbnailSize)
-                                               : decodeBitmapScaled(photoPath, kThumbnailSize);
+                                               : decodeReduced(pictureStreamerOf(photoPath),
+                                                               photoPath, kThumbnailSize);
     if (photo.isNull())
         throw AppError(QStringLiteral("Файл %1 пуст.").arg(photoPath));
     return photo.scaled(kThumbnailSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)

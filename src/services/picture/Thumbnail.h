@@ -35,7 +35,8 @@ QString albumThumbnailFolder();
 bool prepareThumbnailCacheFolder(const QString& folder);
 
 // The photo stretched to 30 x 30 without keeping proportions, with a smooth filter. JPEGs are
-// decoded at a reduced DCT scale first. Throws AppError when the photo cannot be read.
+// decoded at a reduced DCT scale first, HEIF files from a thumbnail of their own when they carry
+// one large enough. Throws AppError when the photo cannot be read.
 QImage makeThumbnail(const QString& photoPath);
 
 enum class ThumbnailState {

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QSize>
 
+#include "services/picture/ColorTransform.h"
 #include "services/picture/ExifOrientation.h"
 
 namespace mrl {
@@ -22,6 +23,10 @@ public:
     // uprightRows[j] in its row first.y() + j. Both lists never decrease.
     UprightRows(QSize stored, Orientation orientation, QPoint first,
                 const std::vector<int>& uprightColumns, const std::vector<int>& uprightRows);
+
+    // Converts the pixels it places through `transform` (only those: a box keeps few of a
+    // large photo's pixels).
+    void setColorTransform(ColorTransformPointer transform) { transform_ = std::move(transform); }
 
     bool wantsRow(int storedRow) const { return lines_[storedRow].count > 0; }
     // Writes stored row `storedRow` (R G B bytes) wherever it shows in `image`, which is
@@ -36,11 +41,15 @@ private:
     };
     template <typename Pixel, typename Put>
     void deliverAs(const Lines& lines, const std::uint8_t* rgb, QImage& image, Put put) const;
+    // The row's pixels at storedColumns_, in place order, converted to sRGB.
+    const std::uint8_t* gatheredColors(const std::uint8_t* rgb) const;
 
     bool swapsSides_ = false;
     QPoint first_;
     std::vector<Lines> lines_;       // per stored row
     std::vector<int> storedColumns_; // stored column of each place along a line
+    ColorTransformPointer transform_;
+    mutable std::vector<std::uint8_t> gathered_; // the places' pixels, converted
 };
 
 } // namespace mrl

@@ -1,5 +1,5 @@
 // Collects every row of a streamed picture into one QImage::Format_RGB888 image, turned
-// upright at the end.
+// upright and converted to sRGB at the end.
 #pragma once
 
 #include <algorithm>
@@ -27,15 +27,24 @@ public:
         return !image_.isNull();
     }
     void setOrientation(Orientation orientation) override { orientation_ = orientation; }
+    bool takeColorTransform(const ColorTransformPointer& transform) override {
+        transform_ = transform;
+        return true;
+    }
     bool wantsRow(int) const override { return true; }
     void row(int y, const std::uint8_t* rgb) override {
         std::copy_n(rgb, static_cast<size_t>(image_.width()) * 3, image_.scanLine(y));
     }
-    QImage take() { return uprightImage(std::move(image_), orientation_); }
+    QImage take() {
+        if (transform_ && !image_.isNull())
+            transform_->convert(image_);
+        return uprightImage(std::move(image_), orientation_);
+    }
 
 private:
     QSize only_;
     Orientation orientation_ = Orientation::Upright;
+    ColorTransformPointer transform_;
     QImage image_;
 };
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 
 #include "platform/AppError.h"
+#include "services/picture/PictureKind.h"
 #include "services/picture/PictureLoader.h"
 #include "services/sysdocs/SysDocs.h"
 
@@ -25,12 +26,14 @@ bool isPlaceholderPhoto(const QString& path) {
 
 namespace {
 
-// Only JPEGs and bitmaps are enlarged; anything else is refused by its extension.
+// Only photos of a kind the program reads are enlarged; anything else is refused by its
+// extension.
 void checkEnlargeableExtension(const QString& path) {
     const QString fileName = QFileInfo(path).fileName();
     const int dot = fileName.lastIndexOf(QLatin1Char('.'));
     const QString extension = dot < 0 ? QString() : fileName.mid(dot + 1);
-    if (!IsJpegFile(path) && SysDocs::LowerCaseRu(extension) != QLatin1String("bmp"))
+    if (pictureKindOf(path) == PictureKind::Bitmap &&
+        SysDocs::LowerCaseRu(extension) != QLatin1String("bmp"))
         throw AppError(QStringLiteral("Unknown picture file extension (.%1)").arg(extension));
 }
 

@@ -20,7 +20,8 @@ std::optional<int> pageHalfAt(QSize page, QPoint point);
 // True when the file name (without its folder), lowered with LowerCaseRu, is "empty.bmp".
 bool isPlaceholderPhoto(const QString& path);
 
-// The photo in full: ".jpg" and ".jpeg" as JPEG, ".bmp" as a bitmap, letter case ignored.
+// The photo in full: ".jpg" and ".jpeg" as JPEG, ".png", ".webp", ".heic", ".heif" and ".avif"
+// by their own readers, ".bmp" as a bitmap, letter case ignored.
 // Throws AppError "Unknown picture file extension (.ext)" for any other extension, and the
 // picture loader's errors (missing file, damaged picture, more than 300 megapixels).
 QImage loadEnlargedPhoto(const QString& path);

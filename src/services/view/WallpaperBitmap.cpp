@@ -32,6 +32,11 @@ public:
     WallpaperSink(int mode, QSize screen) : mode_(mode), screen_(screen) {}
 
     void setOrientation(Orientation orientation) override { orientation_ = orientation; }
+    // Only the pixels that land on the bitmap are converted.
+    bool takeColorTransform(const ColorTransformPointer& transform) override {
+        transform_ = transform;
+        return true;
+    }
 
     bool begin(QSize stored) override {
         // A picture without pixels (an empty file) has nothing to show.
@@ -54,6 +59,7 @@ public:
             sourceIndices(visible_.left(), visible_.right() + 1, t.left(), t.width(), size.width()),
             sourceIndices(visible_.top(), visible_.bottom() + 1, t.top(), t.height(),
                           size.height()));
+        placement_.setColorTransform(transform_);
         return true;
     }
 
@@ -68,6 +74,7 @@ private:
     int mode_;
     QSize screen_;
     Orientation orientation_ = Orientation::Upright;
+    ColorTransformPointer transform_;
     QImage canvas_;
     QRect visible_;
     UprightRows placement_;
