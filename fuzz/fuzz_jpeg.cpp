@@ -3,70 +3,21 @@
 // rely on (rows in order and only those asked for; a reduced picture no smaller than asked,
 // never above full size). Each input goes one of the three ways, chosen by its length, so
 // that one input costs one decoding.
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstdint>
-#include <cstdlib>
 
 #include <QImage>
 #include <QSize>
 #include <QString>
 
+#include "PictureFuzzing.h"
 #include "platform/AppError.h"
 #include "services/picture/JpegStream.h"
 #include "services/picture/PictureLoader.h"
 
 namespace {
-
-void check(bool condition) {
-    if (!condition)
-        std::abort();
-}
-
-// The decoders read files by name; a memory file keeps the disk out of the loop.
-class InputFile {
-public:
-    InputFile() : fd_(::memfd_create("fuzz_jpeg", 0)) {
-        check(fd_ >= 0);
-        path_ = QStringLiteral("/proc/self/fd/%1").arg(fd_);
-    }
-    const QString& hold(const std::uint8_t* data, std::size_t size) {
-        check(::ftruncate(fd_, 0) == 0);
-        check(::pwrite(fd_, data, size, 0) == static_cast<ssize_t>(size));
-        return path_;
-    }
-
-private:
-    int fd_;
-    QString path_;
-};
-
-// Wants every `step`-th row, as a page wants the rows of a photo shrunk into its box.
-class SparseRows : public mrl::PictureRowSink {
-public:
-    explicit SparseRows(int step) : step_(step) {}
-    bool begin(QSize size) override {
-        check(!begun_);
-        begun_ = true;
-        size_ = size;
-        return true;
-    }
-    bool wantsRow(int y) const override { return y % step_ == 0; }
-    void row(int y, const std::uint8_t* rgb) override {
-        check(begun_ && y > last_ && y < size_.height() && y % step_ == 0);
-        last_ = y;
-        volatile std::uint8_t touch = rgb[size_.width() * 3 - 1]; // the whole row is readable
-        (void)touch;
-    }
-
-private:
-    int step_;
-    bool begun_ = false;
-    QSize size_;
-    int last_ = -1;
-};
-
+using mrl::fuzz::check;
+using mrl::fuzz::InputFile;
+using mrl::fuzz::SparseRows;
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

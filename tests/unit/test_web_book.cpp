@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 
 #include "services/page/PageComposer.h"
+#include "services/picture/PictureLoader.h"
 #include "services/sysdocs/FileTimes.h"
 #include "services/sysdocs/SysDocs.h"
 #include "services/webbook/WebBookData.h"
@@ -21,6 +22,7 @@
 #include "support/AlbumFolder.h"
 #include "support/ErrorOf.h"
 #include "support/FileBytes.h"
+#include "support/PhotoSamples.h"
 
 namespace {
 
@@ -175,6 +177,37 @@ TEST_F(WebBookTest, ReadOnlyAlbumIsNotWritten) {
     EXPECT_TRUE(result.readOnly);
     EXPECT_FALSE(QFile::exists(album.file("index.html")));
     EXPECT_FALSE(QFile::exists(album.file("web-album")));
+}
+
+// A HEIC photo, which browsers cannot show, is enlarged in the book from a JPEG made from it,
+// upright; photos browsers show keep their own files; a stand-in no page needs is removed.
+TEST_F(WebBookTest, PhotosBrowsersCannotShowGetAnUprightJpeg) {
+    // Stored sideways, with the file's own property turning it upright (as EXIF's 6 would).
+    const QByteArray heic = mrl::test::heifWithOrientation(mrl::test::quadrantPicture(64, 48), 6);
+    ASSERT_FALSE(heic.isEmpty()) << "libheif could not encode the sample";
+    album.write("pic/02.heic", heic);
+    QByteArray list = "[0]\r\nPath=01.jpg\r\n[1]\r\nPath=02.heic\r\n[2]\r\nPath=03.jpg\r\n";
+    album.write("mrl.lst", list);
+    ASSERT_TRUE(write().failedPages.isEmpty());
+
+    const QJsonArray photos = pages()[0].toObject().value("photos").toArray();
+    EXPECT_EQ(photos[0].toObject().value("url").toString(), "pic/01.jpg");
+    const QString standIn = photos[1].toObject().value("url").toString();
+    ASSERT_TRUE(
+        QRegularExpression("^web-album/photos/[0-9a-f]{24}\\.jpg$").match(standIn).hasMatch())
+        << standIn.toStdString();
+    const QImage shown(album.file(standIn));
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_EQ(shown.size(), QSize(48, 64)) << "upright";
+    const QImage decoded = mrl::loadPicture(album.file("pic/02.heic"));
+    EXPECT_LE(mrl::test::largestDifference(mrl::test::quadrantsOf(shown),
+                                           mrl::test::quadrantsOf(decoded)),
+              12)
+        << "as the program shows it";
+
+    album.write("mrl.lst", "[0]\r\nPath=01.jpg\r\n[1]\r\nPath=03.jpg\r\n");
+    write();
+    EXPECT_FALSE(QFile::exists(album.file(standIn))) << "no page needs it any more";
 }
 
 TEST(WebBookData, NamesBecomeEncodedRelativeUrls) {

@@ -32,6 +32,7 @@
 #include "services/sysdocs/SysDocs.h"
 #include "services/webbook/JpegPageWriter.h"
 #include "services/webbook/PageStamps.h"
+#include "services/webbook/BrowserPhotos.h"
 #include "services/webbook/WebBookData.h"
 #include "services/webbook/WebBookFiles.h"
 
@@ -198,6 +199,24 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
     makeFolder(pagesFolder);
 
     const QStringList photos = albumPhotosInOrder(appDir);
+    // A photo that browsers cannot show is enlarged from a JPEG made from it; one that cannot
+    // be read keeps its own name, and its page says what went wrong.
+    const QString photosFolder = bookFolder + QLatin1Char('/') + kWebBookPhotosFolderName;
+    std::set<QString> standIns;
+    const auto enlargedPhotoUrl = [&](const QString& photo) {
+        if (browsersShow(photo) || isPlaceholder(photo))
+            return albumRelativeUrl(appDir, photo);
+        const QString name = browserPhotoFileName(photo);
+        try {
+            makeFolder(photosFolder);
+            makeBrowserPhoto(photo, photosFolder, name);
+        } catch (const AppError&) {
+            return albumRelativeUrl(appDir, photo);
+        }
+        standIns.insert(name);
+        return kWebBookFolderName + QLatin1Char('/') + kWebBookPhotosFolderName + QLatin1Char('/') +
+               name;
+    };
     auto inputs = std::make_shared<PageInputCache>();
     const PageStamps stamps(appDir, settingsFile, inputs, locale);
     const std::vector<double> ratios(std::begin(kWebBookRatios), std::end(kWebBookRatios));
@@ -234,7 +253,7 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
         const QStringList sides = right.isEmpty() ? QStringList{left} : QStringList{left, right};
         WebBookPage page;
         for (const QString& photo : sides)
-            page.photos.append({albumRelativeUrl(appDir, photo), isPlaceholder(photo)});
+            page.photos.append({enlargedPhotoUrl(photo), isPlaceholder(photo)});
 
         const QString stamp = stamps.pageStamp(position, left, right);
         const std::vector<QString> names = {webBookPageFileName(stamp, 0),
@@ -275,6 +294,7 @@ WebBookResult writeWebBook(const QString& appDir, const QString& settingsFile,
             used.insert(QFileInfo(page.image2x).fileName());
         }
     removeUnusedPages(pagesFolder, used);
+    removeUnusedBrowserPhotos(photosFolder, standIns);
     return result;
 }
 
