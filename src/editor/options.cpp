@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/AlbumListView.h"
 #include "editor/EditorIcons.h"
 #include "editor/FittedPicture.h"
 #include "editor/ThumbnailDelegate.h"
@@ -53,14 +54,23 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent), items_(new mrl::Alb
     createStatusBar();
     layOut();
     connectHandlers();
+    addKeys();
+    setTabOrder();
     FormCreate();
 }
 
 TfrmOptions::~TfrmOptions() = default;
 
 QAction* TfrmOptions::addToolButton(int imageIndex, const QString& hint) {
-    QAction* action = tbrTools->addAction(mrl::editor::toolIcon(imageIndex), QString());
+    return addToolButton(mrl::editor::toolIcon(imageIndex), hint);
+}
+
+QAction* TfrmOptions::addToolButton(const QIcon& icon, const QString& hint) {
+    QAction* action = tbrTools->addAction(icon, QString());
     action->setStatusTip(hint);
+    action->setToolTip(hint);
+    // Tab reaches the tool buttons as it reaches every other control.
+    tbrTools->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
     return action;
 }
 
@@ -97,7 +107,7 @@ QLabel* TfrmOptions::addTitleLabel(QWidget* parent, const QString& text) {
 void TfrmOptions::createFilesPanel() {
     pnlFiles = new QWidget(this);
     glLabel1 = addTitleLabel(pnlFiles, QStringLiteral("  Список файлов:"));
-    lbxFiles = new QListView(pnlFiles);
+    lbxFiles = new mrl::AlbumListView(pnlFiles);
     lbxFiles->setModel(items_);
     lbxFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxFiles->setUniformItemSizes(true);

@@ -16,6 +16,7 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QListView;
@@ -89,6 +90,8 @@ public:
     QToolBar* tbrTools = nullptr;
     QAction *tbnSave = nullptr, *tbnTop = nullptr, *tbnUp = nullptr, *tbnDown = nullptr;
     QAction *tbnBottom = nullptr, *tbnAdd = nullptr, *tbnDel = nullptr, *tbnClose = nullptr;
+    // Delete in the list.
+    QAction* actDelKey = nullptr;
     QWidget* pnlFiles = nullptr;
     QLabel* glLabel1 = nullptr;
     QListView* lbxFiles = nullptr;
@@ -127,6 +130,10 @@ private:
     void layOut();
     void connectHandlers();
     QAction* addToolButton(int imageIndex, const QString& hint);
+    QAction* addToolButton(const QIcon& icon, const QString& hint);
+    // Keyboard shortcuts of the commands and the order Tab goes through the controls.
+    void addKeys();
+    void setTabOrder();
     QLabel* addTitleLabel(QWidget* parent, const QString& text);
 
     // Runs a move or delete on the selected item; false when it did nothing.
