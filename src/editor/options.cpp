@@ -23,6 +23,7 @@
 #include "editor/AlbumListView.h"
 #include "editor/EditorIcons.h"
 #include "editor/FittedPicture.h"
+#include "editor/StatusProgress.h"
 #include "editor/ThumbnailDelegate.h"
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumPaths.h"
@@ -89,6 +90,7 @@ void TfrmOptions::createToolBar() {
     tbrTools->addSeparator();
     tbnAdd = addToolButton(4, QStringLiteral("Добавить фотки"));
     tbnDel = addToolButton(5, QStringLiteral("Удалить выделенное"));
+    addGiveAwayCommands();
     tbrTools->addSeparator();
     tbnClose = addToolButton(7, QStringLiteral("Закрыть редактор"));
 }
@@ -219,6 +221,8 @@ void TfrmOptions::createStatusBar() {
         statusPanels[n]->setFixedWidth(widths[n]);
         row->addWidget(statusPanels[n]);
     }
+    pgsWork = new mrl::StatusProgress(sbrStat);
+    row->addWidget(pgsWork, 1);
     row->addStretch(1);
 }
 

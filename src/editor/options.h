@@ -2,7 +2,9 @@
 // reordered, captioned, dated and saved as the album list beside the program.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QDialog>
@@ -22,6 +24,7 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QSplitter;
+class QThreadPool;
 class QTimeEdit;
 class QToolBar;
 class QToolButton;
@@ -30,6 +33,8 @@ class TfrmAddPic;
 namespace mrl {
 class AlbumItemModel;
 class FittedPicture;
+class StatusProgress;
+struct ImportOutcome;
 } // namespace mrl
 
 class TfrmOptions : public QDialog {
@@ -62,6 +67,17 @@ public:
     std::function<std::optional<QFont>(const QFont& preset)> chooseFont;
     // The add-pictures dialog that the add command opens; without one the command does nothing.
     void setAddPicturesDialog(TfrmAddPic* dialog) { frmAddPic_ = dialog; }
+    // Asks for photo files and folders anywhere; empty when the user cancels. A file dialog
+    // unless replaced (tests answer it without a dialog).
+    std::function<QStringList()> choosePhotosToImport;
+
+    // Copies photos and folders from anywhere into the photo folder in the background and
+    // lists them before `row` (at the end for -1) once copied.
+    void importPhotos(const QStringList& paths, int row = -1);
+    // Whether background work (an import) runs; waitForBackgroundWork blocks until it ends
+    // and its result has been handled.
+    bool isWorking() const;
+    void waitForBackgroundWork();
 
     // Event handlers.
     void FormCreate();
@@ -83,6 +99,7 @@ public:
     void tbnAddClick();
     void tbnDelClick();
     void tbnCloseClick();
+    void tbnImportClick();
     // Shows a control's hint in the first status panel.
     void ShowStatusHint(const QString& hint);
 
@@ -92,6 +109,8 @@ public:
     QAction *tbnBottom = nullptr, *tbnAdd = nullptr, *tbnDel = nullptr, *tbnClose = nullptr;
     // Delete in the list.
     QAction* actDelKey = nullptr;
+    QAction* tbnImport = nullptr;
+    mrl::StatusProgress* pgsWork = nullptr;
     QWidget* pnlFiles = nullptr;
     QLabel* glLabel1 = nullptr;
     QListView* lbxFiles = nullptr;
@@ -149,6 +168,10 @@ private:
     void showEditedItem();
     void removeVanishedRow(int row);
     bool reachesCaptionAsCharacter(const QKeyEvent& key) const;
+    void addGiveAwayCommands();
+    void importFinished(const mrl::ImportOutcome& outcome, int row);
+    // Asks running background work to stop and waits until it has.
+    void stopBackgroundWork();
     // Writes the album; false when the user chose to keep a list that changed on disk since
     // it was loaded. Throws AppError when the album cannot be written.
     bool saveAlbumList();
@@ -171,4 +194,8 @@ private:
     // Set while the program itself changes the selection or the rows: a selection emptied then
     // is meant, not a Ctrl+click to undo.
     bool selectingInCode_ = false;
+    // Background work of the editor runs here, one job at a time.
+    QThreadPool* workPool_ = nullptr;
+    std::shared_ptr<std::atomic_bool> cancelWork_;
+    bool working_ = false;
 };

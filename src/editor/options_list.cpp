@@ -283,6 +283,7 @@ void TfrmOptions::showEvent(QShowEvent* event) {
 }
 
 void TfrmOptions::closeEvent(QCloseEvent* event) {
+    stopBackgroundWork();
     // A failed save keeps the editor open with its changes.
     mrl::ui::acceptCloseIf(
         event, this, [this] { return FormCloseQuery(); }, mrl::ui::WhenQueryFails::KeepOpen);
