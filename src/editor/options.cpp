@@ -26,6 +26,7 @@
 #include "editor/StatusProgress.h"
 #include "editor/ThumbnailDelegate.h"
 #include "services/album/AlbumItems.h"
+#include "services/album/AlbumWriter.h"
 #include "services/album/AlbumPaths.h"
 #include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
@@ -91,6 +92,7 @@ void TfrmOptions::createToolBar() {
     tbnAdd = addToolButton(4, QStringLiteral("Добавить фотки"));
     tbnDel = addToolButton(5, QStringLiteral("Удалить выделенное"));
     addGiveAwayCommands();
+    addWriteCommands();
     tbrTools->addSeparator();
     tbnClose = addToolButton(7, QStringLiteral("Закрыть редактор"));
 }

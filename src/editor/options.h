@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QPersistentModelIndex>
+#include <QList>
 #include <QStringList>
 
 #include "platform/FileStamp.h"
@@ -35,6 +36,7 @@ class AlbumItemModel;
 class FittedPicture;
 class StatusProgress;
 struct ImportOutcome;
+struct AlbumFile;
 } // namespace mrl
 
 class TfrmOptions : public QDialog {
@@ -70,6 +72,13 @@ public:
     // Asks for photo files and folders anywhere; empty when the user cancels. A file dialog
     // unless replaced (tests answer it without a dialog).
     std::function<QStringList()> choosePhotosToImport;
+    // Asks for the folder to write the album to, or for a new album's folder; empty when the
+    // user cancels. Folder dialogs unless replaced.
+    std::function<QString()> chooseTargetFolder;
+    std::function<QString()> chooseNewAlbumFolder;
+    // Starts the program file of another album (the new one); the editor then closes the
+    // program. Replaced by tests.
+    std::function<void(const QString& programFile)> startAlbum;
 
     // Copies photos and folders from anywhere into the photo folder in the background and
     // lists them before `row` (at the end for -1) once copied.
@@ -100,6 +109,8 @@ public:
     void tbnDelClick();
     void tbnCloseClick();
     void tbnImportClick();
+    void tbnWriteClick();
+    void tbnNewAlbumClick();
     // Shows a control's hint in the first status panel.
     void ShowStatusHint(const QString& hint);
 
@@ -109,7 +120,7 @@ public:
     QAction *tbnBottom = nullptr, *tbnAdd = nullptr, *tbnDel = nullptr, *tbnClose = nullptr;
     // Delete in the list.
     QAction* actDelKey = nullptr;
-    QAction* tbnImport = nullptr;
+    QAction *tbnImport = nullptr, *tbnWrite = nullptr, *tbnNewAlbum = nullptr;
     mrl::StatusProgress* pgsWork = nullptr;
     QWidget* pnlFiles = nullptr;
     QLabel* glLabel1 = nullptr;
@@ -170,6 +181,12 @@ private:
     bool reachesCaptionAsCharacter(const QKeyEvent& key) const;
     void addGiveAwayCommands();
     void importFinished(const mrl::ImportOutcome& outcome, int row);
+    void addWriteCommands();
+    // Copies `files` of this album to `target` in the background; `done` gets the outcome's
+    // failure text (empty on success) and whether it was cancelled.
+    void writeInBackground(const QString& what, const QList<mrl::AlbumFile>& files,
+                           const QString& target,
+                           const std::function<void(const QString& failure, bool cancelled)>& done);
     // Asks running background work to stop and waits until it has.
     void stopBackgroundWork();
     // Writes the album; false when the user chose to keep a list that changed on disk since
