@@ -175,7 +175,7 @@ TEST_F(EditorKeys, TabGoesThroughTheToolButtonsAndTheControls) {
     QWidget* start = editor.tbrTools->widgetForAction(editor.tbnSave);
     start->setFocus();
     ASSERT_EQ(QApplication::focusWidget(), start);
-    for (int n = 0; n < 20; ++n) {
+    for (int n = 0; n < 40; ++n) {
         reached.append(QApplication::focusWidget());
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         if (QApplication::focusWidget() == start)
