@@ -18,6 +18,9 @@ run_packages=(
 )
 test_packages=(
     libgtest-dev xauth file
+    # writing an album to a FAT stick: an image made and mounted through FUSE where the kernel
+    # has no FAT driver
+    dosfstools fusefat
     # camera photos with an EXIF orientation for the end-to-end tests
     libimage-exiftool-perl
     # the desktop wallpaper: the settings tools of each desktop, tested on a private bus

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -192,6 +193,63 @@ TEST_F(EditorWrite, NewAlbumGetsTheProgramAndAnEmptyPhotoFolderAndOpens) {
     editor.waitForBackgroundWork();
     EXPECT_TRUE(started.isEmpty());
     EXPECT_TRUE(catcher.texts.last().contains("не пуста")) << catcher.texts.last().toStdString();
+}
+
+// A FAT32 file system image mounted through the kernel, or through FUSE where the kernel has
+// no FAT driver; `failure` says why neither worked.
+class FatStick {
+public:
+    explicit FatStick(const QString& folder)
+        : image_(folder + "/stick.img"), mount_(folder + "/stick") {
+        QDir().mkpath(mount_);
+        if (QProcess::execute("truncate", {"-s", "40M", image_}) != 0 ||
+            QProcess::execute("mkfs.vfat", {"-F", "32", image_}) != 0) {
+            failure = "mkfs.vfat (dosfstools) could not make a FAT image";
+            return;
+        }
+        if (QProcess::execute("mount", {"-o", "loop", image_, mount_}) == 0) {
+            kernel_ = true;
+        } else if (QProcess::execute("fusefat", {"-o", "rw+", image_, mount_}) != 0) {
+            failure = "neither the kernel (vfat) nor fusefat could mount a FAT image here";
+            return;
+        }
+        mounted_ = true;
+    }
+    ~FatStick() {
+        if (mounted_ && (kernel_ || QProcess::execute("fusermount", {"-u", mount_}) != 0))
+            QProcess::execute("umount", {mount_});
+    }
+    QString path() const { return mount_; }
+    QString failure;
+
+private:
+    QString image_, mount_;
+    bool kernel_ = false;
+    bool mounted_ = false;
+};
+
+TEST_F(EditorWrite, WritesToAFatStickAndRefusesNamesItCannotHold) {
+    FatStick fat(stick.path());
+    ASSERT_TRUE(fat.failure.isEmpty()) << fat.failure.toStdString();
+    album.writePicture("pic/when: 10.00.jpg", 10, 10, Qt::blue);
+    album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\n[1]\r\nPath=when: 10.00.jpg\r\n");
+    editor.FormActivate();
+    ModalCatcher catcher(QMessageBox::Ok);
+    writeTo(fat.path());
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_TRUE(catcher.texts[0].contains("when: 10.00.jpg")) << catcher.texts[0].toStdString();
+    EXPECT_TRUE(filesBelow(fat.path()).isEmpty());
+
+    album.write("mrl.lst", "[0]\r\nPath=a.jpg\r\n[1]\r\nPath=pic\\sub\\b.jpg\r\n");
+    editor.FormActivate();
+    writeTo(fat.path());
+    ASSERT_EQ(catcher.texts.size(), 2);
+    ASSERT_TRUE(catcher.texts[1].contains("можно извлечь")) << catcher.texts[1].toStdString();
+    for (const QString& file : {"mrl.bin", "mrl.lst", "mrl/l.bmp", "pic/a.jpg", "pic/sub/b.jpg",
+                                "mrl-runtime/lib/libsample.so"})
+        EXPECT_EQ(bytesOf(fat.path() + "/" + file), bytesOf(album.file(file)))
+            << file.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(fat.path() + "/pic/when: 10.00.jpg"));
 }
 
 TEST(AlbumWriterNames, FatForbiddenNames) {

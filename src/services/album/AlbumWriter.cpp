@@ -196,8 +196,9 @@ QString whyNotWritable(const QList<AlbumFile>& files, const QString& sourceDir,
         const qint64 replaced = existing.isFile() ? existing.size() : 0;
         needed += qMax<qint64>(0, file.size + block - replaced);
     }
+    // Some FUSE file systems report no size at all: the copy itself then says when it is full.
     const qint64 free = qint64(room.f_bavail) * qint64(room.f_frsize);
-    if (needed > free)
+    if (room.f_blocks > 0 && needed > free)
         return QStringLiteral("Не хватает места: нужно %1, свободно %2.")
             .arg(megabytes(needed), megabytes(free));
     return QString();
