@@ -11,7 +11,7 @@ namespace mrl {
 StatusProgress::StatusProgress(QWidget* parent) : QWidget(parent) {
     lblWhat = new QLabel(this);
     pgbDone = new QProgressBar(this);
-    pgbDone->setFixedWidth(120);
+    pgbDone->setFixedWidth(80);
     pgbDone->setTextVisible(false);
     btnCancel = new QToolButton(this);
     btnCancel->setText(QStringLiteral("Отмена"));

@@ -15,6 +15,7 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
@@ -56,6 +57,8 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent), items_(new mrl::Alb
     createStatusBar();
     layOut();
     connectHandlers();
+    addGiveAwayCommands();
+    addWriteCommands();
     addKeys();
     setTabOrder();
     FormCreate();
@@ -90,9 +93,14 @@ void TfrmOptions::createToolBar() {
     tbnBottom = addToolButton(3, QStringLiteral("Переместить в конец"));
     tbrTools->addSeparator();
     tbnAdd = addToolButton(4, QStringLiteral("Добавить фотки"));
+    tbnImport = addToolButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                              QStringLiteral("Добавить фото с диска..."));
     tbnDel = addToolButton(5, QStringLiteral("Удалить выделенное"));
-    addGiveAwayCommands();
-    addWriteCommands();
+    tbrTools->addSeparator();
+    tbnWrite = addToolButton(style()->standardIcon(QStyle::SP_DriveCDIcon),
+                             QStringLiteral("Записать альбом на флешку или в папку..."));
+    tbnNewAlbum = addToolButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                QStringLiteral("Новый альбом..."));
     tbrTools->addSeparator();
     tbnClose = addToolButton(7, QStringLiteral("Закрыть редактор"));
 }

@@ -81,8 +81,6 @@ QString outcomeReport(const mrl::ImportOutcome& outcome) {
 } // namespace
 
 void TfrmOptions::addGiveAwayCommands() {
-    tbnImport = addToolButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
-                              QStringLiteral("Добавить фото с диска..."));
     connect(tbnImport, &QAction::triggered, this,
             mrl::ui::guarded(this, [this] { tbnImportClick(); }));
     connect(items_, &mrl::AlbumItemModel::filesDropped, this,

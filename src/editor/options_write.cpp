@@ -34,17 +34,13 @@ QString timeLeft(qint64 done, qint64 total, qint64 elapsedMs) {
     if (done <= 0 || elapsedMs < 1000)
         return QString();
     const qint64 seconds = (total - done) * elapsedMs / done / 1000;
-    return seconds >= 60 ? QStringLiteral(", осталось около %1 мин").arg(seconds / 60 + 1)
-                         : QStringLiteral(", осталось около %1 с").arg(seconds + 1);
+    return seconds >= 60 ? QStringLiteral(", ещё ~%1 мин").arg(seconds / 60 + 1)
+                         : QStringLiteral(", ещё ~%1 с").arg(seconds + 1);
 }
 
 } // namespace
 
 void TfrmOptions::addWriteCommands() {
-    tbnWrite = addToolButton(style()->standardIcon(QStyle::SP_DriveFDIcon),
-                             QStringLiteral("Записать альбом на флешку или в папку..."));
-    tbnNewAlbum = addToolButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
-                                QStringLiteral("Новый альбом..."));
     connect(tbnWrite, &QAction::triggered, this,
             mrl::ui::guarded(this, [this] { tbnWriteClick(); }));
     connect(tbnNewAlbum, &QAction::triggered, this,
@@ -85,9 +81,11 @@ void TfrmOptions::writeInBackground(
     connect(watcher, &QFutureWatcherBase::progressValueChanged, pgsWork,
             [this, total, clock](int kilobytes) {
                 const qint64 bytes = qint64(kilobytes) * kStep;
-                pgsWork->setDone(kilobytes, QStringLiteral("%1 из %2%3")
-                                                .arg(mrl::megabytes(bytes), mrl::megabytes(total),
-                                                     timeLeft(bytes, total, clock->elapsed())));
+                pgsWork->setDone(kilobytes,
+                                 QStringLiteral("%1 из %2%3")
+                                     .arg(mrl::megabytes(bytes).section(QLatin1Char(' '), 0, 0),
+                                          mrl::megabytes(total),
+                                          timeLeft(bytes, total, clock->elapsed())));
             });
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, done] {
         watcher->deleteLater();
