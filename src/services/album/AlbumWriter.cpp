@@ -11,6 +11,7 @@
 #include <map>
 #include <set>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -87,6 +88,10 @@ int openFolderPath(int root, const QString& relative, QStringList& made) {
         current = std::move(next);
     }
     return current.release();
+}
+
+QByteArray digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
 
 QByteArray readFile(const QString& path, bool dropCache = false) {
@@ -225,6 +230,7 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
             ::unlinkat(root.get(), QFile::encodeName(madeFolders[n]).constData(), AT_REMOVEDIR);
     };
     qint64 done = 0;
+    QList<QByteArray> digests; // of what was read from the album, to check the copy against
     for (const AlbumFile& file : files) {
         if (!keepGoing(done)) {
             undo();
@@ -265,6 +271,8 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
             ::fstatat(it->second.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
         AtomicReplaceOptions options;
         options.newFileMode = file.executable ? 0777 : 0666;
+        // The whole copy is flushed once at the end, before the read-back.
+        options.syncToDisk = false;
         if (const int error = replaceFileIn(it->second.get(), name, bytes, options); error != 0) {
             undo();
             outcome.failure = QStringLiteral("Не удалось записать %1: %2")
@@ -273,16 +281,22 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
         }
         if (!existed)
             madeFiles.append(file.relative);
+        digests.append(digestOf(bytes));
         // A photo's date line is its modification time.
         setModificationTime(targetDir + file.relative,
                             QFileInfo(source).lastModified().toSecsSinceEpoch());
         done += file.size;
     }
+    if (::syncfs(root.get()) != 0) {
+        outcome.failure = QStringLiteral("Записанное не удалось сбросить на устройство: %1")
+                              .arg(fileErrorReason(errno));
+        return outcome;
+    }
     for (auto& [relative, fd] : folders)
         ::fsync(fd.get());
-    ::fsync(root.get());
-    for (const AlbumFile& file : files) {
-        if (readFile(targetDir + file.relative, true) != readFile(sourceDir + file.relative)) {
+    for (qsizetype n = 0; n < files.size(); ++n) {
+        const AlbumFile& file = files[n];
+        if (digestOf(readFile(targetDir + file.relative, true)) != digests[n]) {
             outcome.failure = QStringLiteral("Проверка записанного не прошла: файл %1 отличается "
                                              "от исходного. Флешка может быть неисправна.")
                                   .arg(native(targetDir + file.relative));

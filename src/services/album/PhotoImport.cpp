@@ -7,6 +7,7 @@
 #include <cstring>
 #include <map>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -49,7 +50,12 @@ std::optional<QString> unreadableReason(const QString& path) {
     }
 }
 
-// The photos of the photo folder by size, read once when the first copy needs them.
+QByteArray digestOf(const QByteArray& bytes) {
+    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+}
+
+// The photos of the photo folder by size, listed when the first copy needs them; a photo's
+// digest is taken once, when another file of its size arrives.
 class FolderPhotos {
 public:
     explicit FolderPhotos(QString folder) : folder_(std::move(folder)) {}
@@ -59,31 +65,43 @@ public:
         if (!indexed_)
             index();
         auto [from, to] = bySize_.equal_range(bytes.size());
+        if (from == to)
+            return QString();
+        const QByteArray digest = digestOf(bytes);
         for (auto it = from; it != to; ++it) {
-            QFile file(it->second);
-            if (file.open(QIODevice::ReadOnly) && file.readAll() == bytes)
-                return it->second;
+            Known& known = it->second;
+            if (known.digest.isEmpty()) {
+                QFile file(known.path);
+                known.digest =
+                    file.open(QIODevice::ReadOnly) ? digestOf(file.readAll()) : QByteArray("-");
+            }
+            if (known.digest == digest)
+                return known.path;
         }
         return QString();
     }
-    void add(const QString& path, qint64 size) {
+    void add(const QString& path, const QByteArray& bytes) {
         if (indexed_)
-            bySize_.emplace(size, path);
+            bySize_.emplace(bytes.size(), Known{path, digestOf(bytes)});
     }
 
 private:
+    struct Known {
+        QString path;
+        QByteArray digest; // empty until needed
+    };
     void index() {
         indexed_ = true;
         QDirIterator it(folder_, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             it.next();
             if (!it.fileName().startsWith(QLatin1String(kTemporaryPrefix)))
-                bySize_.emplace(it.fileInfo().size(), it.filePath());
+                bySize_.emplace(it.fileInfo().size(), Known{it.filePath(), {}});
         }
     }
     QString folder_;
     bool indexed_ = false;
-    std::multimap<qint64, QString> bySize_;
+    std::multimap<qint64, Known> bySize_;
 };
 
 struct CopyResult {
@@ -123,7 +141,7 @@ CopyResult copyOne(const ImportSource& source, const QString& photoFolder, Folde
                     .arg(QDir::toNativeSeparators(path), fileErrorReason(error))};
     // The page's date line is the photo's modification time.
     setModificationTime(path, modified.toSecsSinceEpoch());
-    folder.add(path, bytes.size());
+    folder.add(path, bytes);
     return {path, {}};
 }
 
