@@ -271,8 +271,6 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
             ::fstatat(it->second.get(), name.constData(), &before, AT_SYMLINK_NOFOLLOW) == 0;
         AtomicReplaceOptions options;
         options.newFileMode = file.executable ? 0777 : 0666;
-        // The whole copy is flushed once at the end, before the read-back.
-        options.syncToDisk = false;
         if (const int error = replaceFileIn(it->second.get(), name, bytes, options); error != 0) {
             undo();
             outcome.failure = QStringLiteral("Не удалось записать %1: %2")
@@ -287,13 +285,11 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
                             QFileInfo(source).lastModified().toSecsSinceEpoch());
         done += file.size;
     }
-    if (::syncfs(root.get()) != 0) {
-        outcome.failure = QStringLiteral("Записанное не удалось сбросить на устройство: %1")
-                              .arg(fileErrorReason(errno));
-        return outcome;
-    }
+    // Each file reached the device before it took its name; the folders that name them
+    // follow, and then each file is read back from the device.
     for (auto& [relative, fd] : folders)
         ::fsync(fd.get());
+    ::fsync(root.get());
     for (qsizetype n = 0; n < files.size(); ++n) {
         const AlbumFile& file = files[n];
         if (digestOf(readFile(targetDir + file.relative, true)) != digests[n]) {
