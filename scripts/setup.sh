@@ -20,6 +20,9 @@ run_packages=(
 )
 test_packages=(
     libgtest-dev xauth file
+    # writing an album to a FAT stick: an image made and mounted through FUSE where the kernel
+    # has no FAT driver
+    dosfstools fusefat
     # camera photos with an EXIF orientation for the end-to-end tests
     libimage-exiftool-perl
     # HEIC/HEIF/AVIF and WebP photos made at test time by real encoders

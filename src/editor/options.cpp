@@ -15,16 +15,20 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QSplitter>
+#include <QStyle>
 #include <QTimeEdit>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "editor/AlbumListView.h"
 #include "editor/EditorIcons.h"
 #include "editor/FittedPicture.h"
 #include "editor/WebBookUpdate.h"
+#include "editor/StatusProgress.h"
 #include "editor/ThumbnailDelegate.h"
 #include "services/album/AlbumItems.h"
+#include "services/album/AlbumWriter.h"
 #include "services/album/AlbumPaths.h"
 #include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
@@ -54,14 +58,25 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent), items_(new mrl::Alb
     createStatusBar();
     layOut();
     connectHandlers();
+    addGiveAwayCommands();
+    addWriteCommands();
+    addKeys();
+    setTabOrder();
     FormCreate();
 }
 
 TfrmOptions::~TfrmOptions() = default;
 
 QAction* TfrmOptions::addToolButton(int imageIndex, const QString& hint) {
-    QAction* action = tbrTools->addAction(mrl::editor::toolIcon(imageIndex), QString());
+    return addToolButton(mrl::editor::toolIcon(imageIndex), hint);
+}
+
+QAction* TfrmOptions::addToolButton(const QIcon& icon, const QString& hint) {
+    QAction* action = tbrTools->addAction(icon, QString());
     action->setStatusTip(hint);
+    action->setToolTip(hint);
+    // Tab reaches the tool buttons as it reaches every other control.
+    tbrTools->widgetForAction(action)->setFocusPolicy(Qt::TabFocus);
     return action;
 }
 
@@ -79,7 +94,14 @@ void TfrmOptions::createToolBar() {
     tbnBottom = addToolButton(3, QStringLiteral("Переместить в конец"));
     tbrTools->addSeparator();
     tbnAdd = addToolButton(4, QStringLiteral("Добавить фотки"));
+    tbnImport = addToolButton(style()->standardIcon(QStyle::SP_DialogOpenButton),
+                              QStringLiteral("Добавить фото с диска..."));
     tbnDel = addToolButton(5, QStringLiteral("Удалить выделенное"));
+    tbrTools->addSeparator();
+    tbnWrite = addToolButton(style()->standardIcon(QStyle::SP_DriveCDIcon),
+                             QStringLiteral("Записать альбом на флешку или в папку..."));
+    tbnNewAlbum = addToolButton(style()->standardIcon(QStyle::SP_FileDialogNewFolder),
+                                QStringLiteral("Новый альбом..."));
     tbrTools->addSeparator();
     tbnClose = addToolButton(7, QStringLiteral("Закрыть редактор"));
 }
@@ -98,7 +120,7 @@ QLabel* TfrmOptions::addTitleLabel(QWidget* parent, const QString& text) {
 void TfrmOptions::createFilesPanel() {
     pnlFiles = new QWidget(this);
     glLabel1 = addTitleLabel(pnlFiles, QStringLiteral("  Список файлов:"));
-    lbxFiles = new QListView(pnlFiles);
+    lbxFiles = new mrl::AlbumListView(pnlFiles);
     lbxFiles->setModel(items_);
     lbxFiles->setSelectionMode(QAbstractItemView::SingleSelection);
     lbxFiles->setUniformItemSizes(true);
@@ -211,6 +233,8 @@ void TfrmOptions::createStatusBar() {
         row->addWidget(statusPanels[n]);
     }
     webBook = new mrl::WebBookUpdate(this, row);
+    pgsWork = new mrl::StatusProgress(sbrStat);
+    row->addWidget(pgsWork, 1);
     row->addStretch(1);
 }
 

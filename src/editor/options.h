@@ -2,12 +2,15 @@
 // reordered, captioned, dated and saved as the album list beside the program.
 #pragma once
 
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <optional>
 
 #include <QDialog>
 #include <QFont>
 #include <QPersistentModelIndex>
+#include <QList>
 #include <QStringList>
 
 #include "platform/FileStamp.h"
@@ -16,11 +19,13 @@
 class QAction;
 class QCheckBox;
 class QDateEdit;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QListView;
 class QPushButton;
 class QSplitter;
+class QThreadPool;
 class QTimeEdit;
 class QToolBar;
 class QToolButton;
@@ -30,6 +35,9 @@ namespace mrl {
 class AlbumItemModel;
 class FittedPicture;
 class WebBookUpdate;
+class StatusProgress;
+struct ImportOutcome;
+struct AlbumFile;
 } // namespace mrl
 
 class TfrmOptions : public QDialog {
@@ -62,6 +70,24 @@ public:
     std::function<std::optional<QFont>(const QFont& preset)> chooseFont;
     // The add-pictures dialog that the add command opens; without one the command does nothing.
     void setAddPicturesDialog(TfrmAddPic* dialog) { frmAddPic_ = dialog; }
+    // Asks for photo files and folders anywhere; empty when the user cancels. A file dialog
+    // unless replaced (tests answer it without a dialog).
+    std::function<QStringList()> choosePhotosToImport;
+    // Asks for the folder to write the album to, or for a new album's folder; empty when the
+    // user cancels. Folder dialogs unless replaced.
+    std::function<QString()> chooseTargetFolder;
+    std::function<QString()> chooseNewAlbumFolder;
+    // Starts the program file of another album (the new one); the editor then closes the
+    // program. Replaced by tests.
+    std::function<void(const QString& programFile)> startAlbum;
+
+    // Copies photos and folders from anywhere into the photo folder in the background and
+    // lists them before `row` (at the end for -1) once copied.
+    void importPhotos(const QStringList& paths, int row = -1);
+    // Whether background work (an import) runs; waitForBackgroundWork blocks until it ends
+    // and its result has been handled.
+    bool isWorking() const;
+    void waitForBackgroundWork();
 
     // Event handlers.
     void FormCreate();
@@ -83,6 +109,9 @@ public:
     void tbnAddClick();
     void tbnDelClick();
     void tbnCloseClick();
+    void tbnImportClick();
+    void tbnWriteClick();
+    void tbnNewAlbumClick();
     // Shows a control's hint in the first status panel.
     void ShowStatusHint(const QString& hint);
 
@@ -90,6 +119,10 @@ public:
     QToolBar* tbrTools = nullptr;
     QAction *tbnSave = nullptr, *tbnTop = nullptr, *tbnUp = nullptr, *tbnDown = nullptr;
     QAction *tbnBottom = nullptr, *tbnAdd = nullptr, *tbnDel = nullptr, *tbnClose = nullptr;
+    // Delete in the list.
+    QAction* actDelKey = nullptr;
+    QAction *tbnImport = nullptr, *tbnWrite = nullptr, *tbnNewAlbum = nullptr;
+    mrl::StatusProgress* pgsWork = nullptr;
     QWidget* pnlFiles = nullptr;
     QLabel* glLabel1 = nullptr;
     QListView* lbxFiles = nullptr;
@@ -130,6 +163,10 @@ private:
     void layOut();
     void connectHandlers();
     QAction* addToolButton(int imageIndex, const QString& hint);
+    QAction* addToolButton(const QIcon& icon, const QString& hint);
+    // Keyboard shortcuts of the commands and the order Tab goes through the controls.
+    void addKeys();
+    void setTabOrder();
     QLabel* addTitleLabel(QWidget* parent, const QString& text);
 
     // Runs a move or delete on the selected item; false when it did nothing.
@@ -145,6 +182,16 @@ private:
     void showEditedItem();
     void removeVanishedRow(int row);
     bool reachesCaptionAsCharacter(const QKeyEvent& key) const;
+    void addGiveAwayCommands();
+    void importFinished(const mrl::ImportOutcome& outcome, int row);
+    void addWriteCommands();
+    // Copies `files` of this album to `target` in the background; `done` gets the outcome's
+    // failure text (empty on success) and whether it was cancelled.
+    void writeInBackground(const QString& what, const QList<mrl::AlbumFile>& files,
+                           const QString& target,
+                           const std::function<void(const QString& failure, bool cancelled)>& done);
+    // Asks running background work to stop and waits until it has.
+    void stopBackgroundWork();
     // Writes the album; false when the user chose to keep a list that changed on disk since
     // it was loaded. Throws AppError when the album cannot be written.
     bool saveAlbumList();
@@ -167,4 +214,8 @@ private:
     // Set while the program itself changes the selection or the rows: a selection emptied then
     // is meant, not a Ctrl+click to undo.
     bool selectingInCode_ = false;
+    // Background work of the editor runs here, one job at a time.
+    QThreadPool* workPool_ = nullptr;
+    std::shared_ptr<std::atomic_bool> cancelWork_;
+    bool working_ = false;
 };

@@ -18,6 +18,7 @@
 #include <QScreen>
 #include <QStatusTipEvent>
 #include <QTimeEdit>
+#include <QToolButton>
 
 #include "editor/FittedPicture.h"
 #include "editor/WebBookUpdate.h"
@@ -234,8 +235,8 @@ bool TfrmOptions::eventFilter(QObject* watched, QEvent* event) {
 
 namespace {
 
-// Sees the events of the whole program: hints go to the editor's status panel, and the
-// editor's controls show no hint pop-ups.
+// Sees the events of the whole program: hints go to the editor's status panel, and of the
+// editor's controls only the tool buttons show hint pop-ups.
 class StatusHintFilter : public QObject {
 public:
     explicit StatusHintFilter(TfrmOptions* editor) : QObject(editor), editor_(editor) {}
@@ -246,7 +247,8 @@ protected:
             editor_->ShowStatusHint(static_cast<QStatusTipEvent*>(event)->tip());
         } else if (event->type() == QEvent::ToolTip) {
             const auto* widget = qobject_cast<QWidget*>(watched);
-            return widget && widget->window() == editor_;
+            return widget && widget->window() == editor_ &&
+                   qobject_cast<const QToolButton*>(widget) == nullptr;
         }
         return false;
     }
@@ -282,6 +284,7 @@ void TfrmOptions::showEvent(QShowEvent* event) {
 }
 
 void TfrmOptions::closeEvent(QCloseEvent* event) {
+    stopBackgroundWork();
     // A failed save keeps the editor open with its changes.
     mrl::ui::acceptCloseIf(
         event, this, [this] { return FormCloseQuery(); }, mrl::ui::WhenQueryFails::KeepOpen);

@@ -64,7 +64,7 @@ at() { xdotool mousemove $((ex + $1)) $((ey + $2)) click 1; sleep 0.3; }
 # the viewer is left.
 save_and_close_editor() {
     at 15 -7
-    at 217 -7
+    at 302 -7
     local tries=0
     until (($(visible_windows) == 1)); do
         ((tries++ > 50)) && fail "the editor did not close"

@@ -128,7 +128,7 @@ editor_shows_added() {
 expect_screen editor_shows_added
 
 click_editor 15 13  # save
-click_editor 218 13 # close the editor: saved, so nothing is asked
+click_editor 302 13 # close the editor: saved, so nothing is asked
 wait_windows 1 >/dev/null
 
 list=$(tr -d '\r' <"$album/mrl.lst")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# In the album editor, the mouse button goes down on one row and comes up on another: the
-# row under the release is highlighted, and the caption typed next lands in that row, as the
-# saved album list shows. Done downwards with no row selected before, then upwards.
+# In the album editor, a row is dragged to another place with the mouse: it moves there and
+# stays highlighted, and the caption typed next lands in it, as the saved album list shows.
+# Done downwards (dropped below a row) with no row selected before, then upwards (dropped
+# above a row).
 # Arguments: the built mrl.bin, the folder with the default skin.
 source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 
@@ -19,14 +20,18 @@ open_editor
 # Rows are 32 pixels high; the middle of row k lies at this height in the editor.
 row_y() { echo $((39 + 32 * $1)); }
 
-# Button down on row $1, one move, button up on row $2.
+# Button down on row $1, moves, button up on row $2 at $3 pixels below its middle.
 press_move_release() {
     xdotool mousemove $((ex + 200)) $((ey + $(row_y "$1")))
     sleep 0.2
     xdotool mousedown 1
     sleep 0.2
-    xdotool mousemove $((ex + 200)) $((ey + $(row_y "$2")))
+    xdotool mousemove $((ex + 200)) $((ey + $(row_y "$1") + 12))
     sleep 0.2
+    xdotool mousemove $((ex + 200)) $((ey + $(row_y "$2") + $3))
+    sleep 0.3
+    xdotool mousemove $((ex + 201)) $((ey + $(row_y "$2") + $3))
+    sleep 0.3
     xdotool mouseup 1
     sleep 0.4
 }
@@ -46,7 +51,7 @@ highlighted_rows() {
 }
 
 sleep 0.5
-press_move_release 0 2
+press_move_release 0 2 10 # below row 2: red goes after blue
 seen=$(highlighted_rows)
 [[ "$seen" == 2 ]] || fail "after a drag from row 0 to row 2, rows '$seen' are highlighted"
 cp "$XSESSION_DIR/shot.png" "$XSESSION_DIR/after-drag.png"
@@ -54,7 +59,7 @@ at 555 275 # the caption box
 xdotool type --delay 30 "Dragged"
 sleep 0.3
 
-press_move_release 3 1
+press_move_release 3 1 -10 # above row 1: yellow goes before blue
 seen=$(highlighted_rows)
 [[ "$seen" == 1 ]] || fail "after a drag from row 3 to row 1, rows '$seen' are highlighted"
 at 555 275
@@ -64,8 +69,8 @@ sleep 0.3
 save_and_close_editor
 
 list=$(tr -d '\r' <"$album/mrl.lst")
-expected=$'[0]\nPath=pic\\00.bmp\nText=\n[1]\nPath=pic\\01.bmp\nText=Up\n[2]\nPath=pic\\02.bmp\nText=Dragged\n[3]\nPath=pic\\03.bmp\nText='
-[[ "$list" == *"$expected"* ]] || fail "the captions did not land in the highlighted rows: $list"
+expected=$'[0]\nPath=pic\\01.bmp\nText=\n[1]\nPath=pic\\03.bmp\nText=Up\n[2]\nPath=pic\\02.bmp\nText=\n[3]\nPath=pic\\00.bmp\nText=Dragged'
+[[ "$list" == *"$expected"* ]] || fail "the rows did not move or the captions did not land in them: $list"
 
 xdotool key Escape
 sleep 1

@@ -2,6 +2,8 @@
 #include "services/album/AlbumItems.h"
 
 #include <QFileInfo>
+#include <QMimeData>
+#include <QUrl>
 
 #include "services/album/AlbumList.h"
 #include "services/album/AlbumPaths.h"
@@ -78,6 +80,17 @@ void AlbumItemModel::append(const QString& item) {
     endInsertRows();
 }
 
+void AlbumItemModel::insert(int row, const QStringList& items) {
+    if (items.isEmpty())
+        return;
+    if (row < 0 || row > items_.size())
+        row = int(items_.size());
+    beginInsertRows(QModelIndex(), row, row + int(items.size()) - 1);
+    for (qsizetype n = 0; n < items.size(); ++n)
+        items_.insert(row + n, items[n]);
+    endInsertRows();
+}
+
 void AlbumItemModel::setItem(int row, const QString& item) {
     if (row < 0 || row >= items_.size() || items_[row] == item)
         return;
@@ -92,6 +105,79 @@ void AlbumItemModel::moveItem(int from, int to) {
     beginMoveRows(QModelIndex(), from, from, QModelIndex(), to > from ? to + 1 : to);
     items_.move(from, to);
     endMoveRows();
+}
+
+bool AlbumItemModel::moveBefore(int from, int before) {
+    const int count = int(items_.size());
+    if (from < 0 || from >= count || before < 0 || before > count)
+        return false;
+    const int to = before > from ? before - 1 : before;
+    if (to == from)
+        return false;
+    moveItem(from, to);
+    return true;
+}
+
+Qt::ItemFlags AlbumItemModel::flags(const QModelIndex& index) const {
+    // Rows take no drop themselves: a drop lands between rows, before or after the one under
+    // the pointer.
+    if (!index.isValid())
+        return Qt::ItemIsDropEnabled;
+    return QAbstractListModel::flags(index) | Qt::ItemIsDragEnabled;
+}
+
+Qt::DropActions AlbumItemModel::supportedDropActions() const {
+    return Qt::MoveAction | Qt::CopyAction;
+}
+
+QStringList AlbumItemModel::mimeTypes() const {
+    return {kRowMimeType, QStringLiteral("text/uri-list")};
+}
+
+QMimeData* AlbumItemModel::mimeData(const QModelIndexList& indexes) const {
+    if (indexes.size() != 1 || !indexes.first().isValid())
+        return nullptr;
+    auto* data = new QMimeData;
+    data->setData(kRowMimeType, QByteArray::number(indexes.first().row()));
+    return data;
+}
+
+namespace {
+
+QStringList localPaths(const QMimeData* data) {
+    QStringList paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+} // namespace
+
+bool AlbumItemModel::canDropMimeData(const QMimeData* data, Qt::DropAction, int, int,
+                                     const QModelIndex& parent) const {
+    if (data == nullptr || parent.isValid())
+        return false;
+    return data->hasFormat(kRowMimeType) || !localPaths(data).isEmpty();
+}
+
+bool AlbumItemModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                                  const QModelIndex& parent) {
+    if (!canDropMimeData(data, action, row, column, parent))
+        return false;
+    const int count = int(items_.size());
+    const int before = row < 0 || row > count ? count : row;
+    if (data->hasFormat(kRowMimeType)) {
+        bool isNumber = false;
+        const int from = data->data(kRowMimeType).toInt(&isNumber);
+        if (!isNumber || !moveBefore(from, before))
+            return false;
+        emit rowDragged(before > from ? before - 1 : before);
+        return true;
+    }
+    emit filesDropped(localPaths(data), before);
+    return true;
 }
 
 std::optional<int> AlbumItemModel::moveToTop(int selected) {

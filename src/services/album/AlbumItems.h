@@ -39,8 +39,27 @@ public:
     const QStringList& items() const { return items_; }
     void setItems(const QStringList& items);
     void append(const QString& item);
+    // Puts `items` before `row` (at the end when `row` is out of range).
+    void insert(int row, const QStringList& items);
     // Replaces the item at `row` (ignored out of range).
     void setItem(int row, const QString& item);
+    // Moves the item at `from` so that it stands before the item now at `before` (at the end
+    // for the row count). False when nothing moves.
+    bool moveBefore(int from, int before);
+
+    // Dragging: a row is dragged within the list, and files from a file manager may be
+    // dropped between rows.
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    Qt::DropActions supportedDropActions() const override;
+    QStringList mimeTypes() const override;
+    QMimeData* mimeData(const QModelIndexList& indexes) const override;
+    bool canDropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                         const QModelIndex& parent) const override;
+    bool dropMimeData(const QMimeData* data, Qt::DropAction action, int row, int column,
+                      const QModelIndex& parent) override;
+
+    // The drag format of a row of this list.
+    static inline const QString kRowMimeType = QStringLiteral("application/x-mrl-album-row");
 
     // The commands work on the selected row `selected` (-1 for none). Each returns the row
     // to select afterwards when it did its work, nothing when it did nothing. Removing the
@@ -50,6 +69,12 @@ public:
     std::optional<int> moveDown(int selected);
     std::optional<int> moveToBottom(int selected);
     std::optional<int> remove(int selected);
+
+signals:
+    // A row was dragged to another place (the rows have moved already).
+    void rowDragged(int newRow);
+    // Local files or folders were dropped before `row`; the list does not change itself.
+    void filesDropped(const QStringList& paths, int row);
 
 private:
     void moveItem(int from, int to);
