@@ -2,6 +2,7 @@
 // emptied), the refusals made before anything is copied, a cancel, and a new album.
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -124,6 +126,19 @@ TEST_F(EditorWrite, ChangedListIsSavedFirstWhenTheUserSaysSo) {
     EXPECT_EQ(bytesOf(stick.path() + "/mrl.lst"), bytesOf(album.file("mrl.lst")));
 }
 
+// Runs a command that mounts or unmounts: as it is for root, through sudo (without a password,
+// as `make test` sets up) for an ordinary user.
+int asRoot(const QString& program, const QStringList& arguments) {
+    if (::geteuid() == 0)
+        return QProcess::execute(program, arguments);
+    return QProcess::execute("sudo", QStringList{"-n", program} + arguments);
+}
+
+// Mount options that give the mounted files to the user the tests run as.
+QString ownedByUs() {
+    return QStringLiteral("uid=%1,gid=%2").arg(::geteuid()).arg(::getegid());
+}
+
 TEST_F(EditorWrite, RefusalsComeBeforeAnythingIsCopied) {
     ModalCatcher catcher(QMessageBox::Ok);
     writeTo(album.file("pic"));
@@ -134,13 +149,12 @@ TEST_F(EditorWrite, RefusalsComeBeforeAnythingIsCopied) {
     // A small file system that the album does not fit on.
     const QString small = stick.path() + "/small";
     QDir().mkpath(small);
-    ASSERT_EQ(::mount("tmpfs", QFile::encodeName(small).constData(), "tmpfs", 0, "size=8k"), 0)
-        << "cannot mount a small tmpfs here (needs root or a user namespace): "
-        << std::strerror(errno);
+    ASSERT_EQ(asRoot("mount", {"-t", "tmpfs", "-o", "size=8k," + ownedByUs(), "tmpfs", small}), 0)
+        << "cannot mount a small tmpfs here (needs root, or sudo without a password)";
     album.write("pic/big.jpg", QByteArray());
     album.write("mrl-runtime/lib/big.so", QByteArray(64 * 1024, 'b'));
     writeTo(small);
-    ::umount(QFile::encodeName(small).constData());
+    asRoot("umount", {small});
     ASSERT_EQ(catcher.texts.size(), 2);
     EXPECT_TRUE(catcher.texts[1].contains("Не хватает места")) << catcher.texts[1].toStdString();
 }
@@ -198,18 +212,27 @@ TEST_F(EditorWrite, NewAlbumGetsTheProgramAndAnEmptyPhotoFolderAndOpens) {
 // A FAT32 file system image mounted through the kernel, or through FUSE where the kernel has
 // no FAT driver; `failure` says why neither worked.
 class FatStick {
+    // mkfs.vfat lives in sbin, which an ordinary user's PATH may lack.
+    static QString mkfsVfat() {
+        const QString found = QStandardPaths::findExecutable("mkfs.vfat");
+        return found.isEmpty() ? QStandardPaths::findExecutable("mkfs.vfat", {"/usr/sbin", "/sbin"})
+                               : found;
+    }
+
 public:
     explicit FatStick(const QString& folder)
         : image_(folder + "/stick.img"), mount_(folder + "/stick") {
         QDir().mkpath(mount_);
         if (QProcess::execute("truncate", {"-s", "40M", image_}) != 0 ||
-            QProcess::execute("mkfs.vfat", {"-F", "32", image_}) != 0) {
+            QProcess::execute(mkfsVfat(), {"-F", "32", image_}) != 0) {
             failure = "mkfs.vfat (dosfstools) could not make a FAT image";
             return;
         }
-        if (QProcess::execute("mount", {"-o", "loop", image_, mount_}) == 0) {
+        if (asRoot("mount", {"-o", "loop," + ownedByUs(), image_, mount_}) == 0) {
             kernel_ = true;
-        } else if (QProcess::execute("fusefat", {"-o", "rw+", image_, mount_}) != 0) {
+        } else if (asRoot("fusefat", {"-o", "rw+,allow_other", image_, mount_}) != 0 ||
+                   QProcess::execute("mountpoint", {"-q", mount_}) != 0) {
+            // fusefat may say it mounted when it could not: the mount point tells.
             failure = "neither the kernel (vfat) nor fusefat could mount a FAT image here";
             return;
         }
@@ -217,7 +240,7 @@ public:
     }
     ~FatStick() {
         if (mounted_ && (kernel_ || QProcess::execute("fusermount", {"-u", mount_}) != 0))
-            QProcess::execute("umount", {mount_});
+            asRoot("umount", {mount_});
     }
     QString path() const { return mount_; }
     QString failure;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -208,23 +209,25 @@ TEST_F(ViewerPrefetch, SlideShowAndReloadedAlbumShowTheirPages) {
 }
 
 // Preparing starts as soon as a page is shown, with the page the user is heading for: after
-// each turn, without any pause, the page that way is the one under way or ready.
+// each turn, without any pause, the page that way comes first and the other one after it.
 TEST_F(ViewerPrefetch, TheNextPageInTheDirectionOfTravelIsPreparedAtOnce) {
     makeAlbum(10); // pages at 0, 2, 4, 6, 8
     TfrmMRL viewer;
     lookAtPage(viewer);
     const struct {
         void (TfrmMRL::*turn)();
-        int heading; // the page the user is heading for after the turn
-    } turns[] = {{&TfrmMRL::tbnNextClick, 4}, {&TfrmMRL::tbnNextClick, 6},
-                 {&TfrmMRL::tbnPrevClick, 2}, {&TfrmMRL::tbnPrevClick, 0},
-                 {&TfrmMRL::tbnLastClick, 6}, {&TfrmMRL::tbnFirstClick, 2}};
+        std::vector<int> planned; // the pages prepared after the turn, in order
+    } turns[] = {{&TfrmMRL::tbnNextClick, {4, 0}}, {&TfrmMRL::tbnNextClick, {6, 2}},
+                 {&TfrmMRL::tbnPrevClick, {0, 4}}, {&TfrmMRL::tbnPrevClick, {2}},
+                 {&TfrmMRL::tbnLastClick, {6}},    {&TfrmMRL::tbnFirstClick, {2}}};
     for (const auto& t : turns) {
         (viewer.*t.turn)();
         EXPECT_EQ(viewer.imgPic->picture(), freshPage(viewer));
-        QCoreApplication::processEvents(); // the page is painted; preparing begins
-        const std::optional<int> first = viewer.pagePrefetcher().composingPosition();
-        EXPECT_EQ(first.value_or(t.heading), t.heading) << "at page " << viewer.currentPage();
+        // No pause: the preparation is asked for as soon as the events of the turn have run.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&viewer] { return !viewer.pagePrefetcher().plannedPositions().empty(); }, 1'000));
+        EXPECT_EQ(viewer.pagePrefetcher().plannedPositions(), t.planned)
+            << "at page " << viewer.currentPage();
         lookAtPage(viewer);
     }
     EXPECT_TRUE(catcher.texts.isEmpty());

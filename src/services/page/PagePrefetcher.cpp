@@ -115,6 +115,20 @@ std::optional<int> PagePrefetcher::composingPosition() const {
     return std::nullopt;
 }
 
+std::vector<int> PagePrefetcher::plannedPositions() const {
+    const std::lock_guard lock(mutex_);
+    std::vector<const Slot*> planned;
+    for (const Slot& slot : slots_)
+        if (slot.state != Slot::State::Empty)
+            planned.push_back(&slot);
+    std::sort(planned.begin(), planned.end(),
+              [](const Slot* a, const Slot* b) { return a->order < b->order; });
+    std::vector<int> positions;
+    for (const Slot* slot : planned)
+        positions.push_back(slot->request.currentPage);
+    return positions;
+}
+
 PagePrefetcher::Counts PagePrefetcher::counts() const {
     const std::lock_guard lock(mutex_);
     return counts_;

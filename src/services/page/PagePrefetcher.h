@@ -48,6 +48,9 @@ public:
     bool idle() const;
     // The photo-list position of the page being composed now, if any.
     std::optional<int> composingPosition() const;
+    // The positions of the pages asked for by the latest prepare() and not given up, in the
+    // order they are composed.
+    std::vector<int> plannedPositions() const;
     struct Counts {
         int handedOut = 0; // pages take() gave
         int cancelled = 0; // compositions stopped early because their page was given up
