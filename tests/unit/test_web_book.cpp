@@ -134,7 +134,7 @@ TEST_F(WebBookTest, TheBookPagesAreThePagesTheProgramComposes) {
 }
 
 TEST_F(WebBookTest, DamagedPhotoSpoilsOnlyItsPageAndIsNamed) {
-    album.write("pic/03.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a JPEG at all", 24));
+    album.write("pic/03.jpg", QByteArray("\xFF\xD8\xFF\xE0 not a JPEG at all"));
     const mrl::WebBookResult result = write();
     ASSERT_EQ(result.failedPages.size(), 1);
     EXPECT_TRUE(result.failedPages[0].contains("Страница 2"));
