@@ -9,17 +9,11 @@
 #include <QTemporaryDir>
 
 #include "services/album/PhotoImport.h"
+#include "support/FileBytes.h"
 
 namespace {
 
-QStringList filesBelow(const QString& folder) {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
+using mrl::test::filesBelow;
 
 TEST(PhotoImport, NumberedNames) {
     const std::pair<const char*, const char*> cases[] = {

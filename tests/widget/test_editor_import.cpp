@@ -23,6 +23,7 @@
 #include "platform/ModificationTime.h"
 #include "services/album/AlbumItems.h"
 #include "support/AlbumFolder.h"
+#include "support/FileBytes.h"
 #include "widget/ModalCatcher.h"
 
 using mrl::test::AlbumFolder;
@@ -30,20 +31,8 @@ using mrl::test::ModalCatcher;
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-// Files of `folder` and below, relative, sorted.
-QStringList filesBelow(const QString& folder) {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
+using mrl::test::filesBelow;
+using mrl::test::readBytes;
 
 class EditorImport : public ::testing::Test {
 protected:
@@ -111,7 +100,7 @@ TEST_F(EditorImport, ChosenFilesAndFoldersAreCopiedWithTheirTimesAndListed) {
                                        {cyrillic, pic("my photos/дача/Лето 2020.JPG")},
                                        {emoji, pic("my photos/🎂 party.jpeg")},
                                        {clash, pic("a (2).jpg")}}) {
-        EXPECT_EQ(bytesOf(copy), bytesOf(source)) << copy.toStdString();
+        EXPECT_EQ(readBytes(copy), readBytes(source)) << copy.toStdString();
         EXPECT_EQ(QFileInfo(copy).lastModified().toSecsSinceEpoch(),
                   QFileInfo(source).lastModified().toSecsSinceEpoch())
             << copy.toStdString();
@@ -148,7 +137,7 @@ TEST_F(EditorImport, FilesDroppedOnTheListGoWhereTheyAreDropped) {
     QApplication::sendEvent(viewport, &drop);
     editor.waitForBackgroundWork();
     EXPECT_EQ(paths(), QStringList({pic("a.jpg"), pic("new one.jpg"), pic("b.jpg")}));
-    EXPECT_EQ(bytesOf(pic("new one.jpg")), bytesOf(dropped));
+    EXPECT_EQ(readBytes(pic("new one.jpg")), readBytes(dropped));
     EXPECT_TRUE(editor.isModified());
 }
 
@@ -166,8 +155,8 @@ TEST_F(EditorImport, CancelledImportLeavesOnlyWholePhotos) {
     // The copy may have ended before the click: whatever is there is whole and listed.
     const QStringList copied = filesBelow(album.file("pic/many"));
     for (const QString& name : copied)
-        EXPECT_EQ(bytesOf(album.file("pic/many/" + name)),
-                  bytesOf(elsewhere.path() + "/many/" + name))
+        EXPECT_EQ(readBytes(album.file("pic/many/" + name)),
+                  readBytes(elsewhere.path() + "/many/" + name))
             << name.toStdString();
     EXPECT_EQ(paths().size(), 1 + copied.size());
     if (copied.size() < 60) {

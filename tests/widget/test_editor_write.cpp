@@ -28,6 +28,7 @@
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumWriter.h"
 #include "support/AlbumFolder.h"
+#include "support/FileBytes.h"
 #include "widget/ModalCatcher.h"
 
 using mrl::test::AlbumFolder;
@@ -35,19 +36,8 @@ using mrl::test::ModalCatcher;
 
 namespace {
 
-QByteArray bytesOf(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-QStringList filesBelow(const QString& folder) {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files.append(QDir(folder).relativeFilePath(it.next()));
-    files.sort();
-    return files;
-}
+using mrl::test::filesBelow;
+using mrl::test::readBytes;
 
 class EditorWrite : public ::testing::Test {
 protected:
@@ -101,10 +91,10 @@ TEST_F(EditorWrite, AlbumIsWrittenBesideWhatTheFolderHolds) {
                                  "pic/a.jpg",
                                  "pic/sub/b.jpg"};
     for (const QString& file : written)
-        EXPECT_EQ(bytesOf(target + file), bytesOf(album.file(file))) << file.toStdString();
+        EXPECT_EQ(readBytes(target + file), readBytes(album.file(file))) << file.toStdString();
     // Files of the folder that the album does not use stay; photos it does not list are not
     // copied.
-    EXPECT_EQ(bytesOf(target + "notes.txt"), "mine");
+    EXPECT_EQ(readBytes(target + "notes.txt"), "mine");
     EXPECT_TRUE(QFileInfo::exists(target + "pic/old.jpg"));
     EXPECT_FALSE(QFileInfo::exists(target + "pic/unused.jpg"));
     EXPECT_EQ(QFileInfo(target + "pic/a.jpg").lastModified().toSecsSinceEpoch(), 1300000000);
@@ -122,8 +112,8 @@ TEST_F(EditorWrite, ChangedListIsSavedFirstWhenTheUserSaysSo) {
     ModalCatcher catcher(QMessageBox::Yes);
     writeTo(stick.path());
     EXPECT_FALSE(editor.isModified());
-    EXPECT_TRUE(bytesOf(stick.path() + "/mrl.lst").contains("!"));
-    EXPECT_EQ(bytesOf(stick.path() + "/mrl.lst"), bytesOf(album.file("mrl.lst")));
+    EXPECT_TRUE(readBytes(stick.path() + "/mrl.lst").contains("!"));
+    EXPECT_EQ(readBytes(stick.path() + "/mrl.lst"), readBytes(album.file("mrl.lst")));
 }
 
 // Runs a command that mounts or unmounts: as it is for root, through sudo (without a password,
@@ -185,7 +175,7 @@ TEST_F(EditorWrite, CancelRemovesWhatThisCopyWroteOnly) {
 
 TEST_F(EditorWrite, NewAlbumGetsTheProgramAndAnEmptyPhotoFolderAndOpens) {
     album.write("icon.ico", "icon");
-    const QByteArray listBefore = bytesOf(album.file("mrl.lst"));
+    const QByteArray listBefore = readBytes(album.file("mrl.lst"));
     QString started;
     editor.startAlbum = [&](const QString& program) { started = program; };
     const QString target = stick.path() + "/Новый альбом 🎉";
@@ -199,7 +189,7 @@ TEST_F(EditorWrite, NewAlbumGetsTheProgramAndAnEmptyPhotoFolderAndOpens) {
     EXPECT_TRUE(QFileInfo(target + "/pic").isDir());
     EXPECT_TRUE(QFileInfo(target + "/mrl.bin").isExecutable());
     EXPECT_EQ(started, target + "/mrl.bin");
-    EXPECT_EQ(bytesOf(album.file("mrl.lst")), listBefore);
+    EXPECT_EQ(readBytes(album.file("mrl.lst")), listBefore);
 
     // A folder that holds something is refused.
     started.clear();
@@ -270,7 +260,7 @@ TEST_F(EditorWrite, WritesToAFatStickAndRefusesNamesItCannotHold) {
     ASSERT_TRUE(catcher.texts[1].contains("можно извлечь")) << catcher.texts[1].toStdString();
     for (const QString& file : {"mrl.bin", "mrl.lst", "mrl/l.bmp", "pic/a.jpg", "pic/sub/b.jpg",
                                 "mrl-runtime/lib/libsample.so"})
-        EXPECT_EQ(bytesOf(fat.path() + "/" + file), bytesOf(album.file(file)))
+        EXPECT_EQ(readBytes(fat.path() + "/" + file), readBytes(album.file(file)))
             << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(fat.path() + "/pic/when: 10.00.jpg"));
 }
