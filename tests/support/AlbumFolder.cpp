@@ -61,6 +61,13 @@ void AlbumFolder::makeFolder(const QString& relative) const {
     QDir().mkpath(file(relative));
 }
 
+QByteArray albumListOf(const QStringList& names) {
+    QByteArray bytes;
+    for (int n = 0; n < names.size(); ++n)
+        bytes += "[" + QByteArray::number(n) + "]\r\nPath=pic\\" + names[n].toLatin1() + "\r\n";
+    return bytes;
+}
+
 bool runsAsRoot() {
     return geteuid() == 0;
 }

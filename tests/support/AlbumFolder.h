@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 namespace mrl::test {
@@ -37,6 +38,10 @@ public:
 private:
     QTemporaryDir dir_;
 };
+
+// An album list naming the photos `names` (below "pic", Latin names) in order, without
+// captions.
+QByteArray albumListOf(const QStringList& names);
 
 // True when the tests run as root: only root may hand a file to another user.
 bool runsAsRoot();

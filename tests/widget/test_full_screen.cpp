@@ -26,13 +26,6 @@ using mrl::test::ModalCatcher;
 
 namespace {
 
-QByteArray listFile(const QStringList& paths) {
-    QByteArray bytes;
-    for (int n = 0; n < paths.size(); ++n)
-        bytes += "[" + QByteArray::number(n) + "]\r\nPath=pic\\" + paths[n].toLatin1() + "\r\n";
-    return bytes;
-}
-
 class FullScreen : public ::testing::Test {
 protected:
     // An album of the named photos in this order, each a solid colour, and the viewer shown
@@ -42,7 +35,7 @@ protected:
         for (int i = 0; i < names.size(); ++i)
             album.writePicture(QStringLiteral("pic/") + names[i], 60 + i, 40,
                                QColor::fromHsv(i * 60, 200, 200));
-        album.write(QStringLiteral("mrl.lst"), listFile(names));
+        album.write(QStringLiteral("mrl.lst"), mrl::test::albumListOf(names));
         viewer = std::make_unique<TfrmMRL>();
         full = std::make_unique<TfrmFullScr>();
         viewer->setFullScreenWindow(full.get());

@@ -31,13 +31,6 @@ using mrl::test::ModalCatcher;
 
 namespace {
 
-QByteArray listFile(const QStringList& names) {
-    QByteArray bytes;
-    for (int n = 0; n < names.size(); ++n)
-        bytes += "[" + QByteArray::number(n) + "]\r\nPath=pic\\" + names[n].toLatin1() + "\r\n";
-    return bytes;
-}
-
 // A photo of coloured noise: any shift, stretch or blur of it shows.
 QImage noisePhoto(int width, int height, unsigned seed) {
     QImage photo(width, height, QImage::Format_RGB32);
@@ -92,7 +85,7 @@ protected:
                 album.writePicture(QStringLiteral("pic/") + names[i], 60 + i, 40,
                                    QColor::fromHsv(i * 40, 200, 200));
         }
-        album.write(QStringLiteral("mrl.lst"), listFile(names));
+        album.write(QStringLiteral("mrl.lst"), mrl::test::albumListOf(names));
         viewer = std::make_unique<TfrmMRL>();
         full = std::make_unique<TfrmFullScr>();
         viewer->setFullScreenWindow(full.get());
