@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program, as a person meets it, under a private Xvfb at 1920x1080: the time from its
 # start to the final first page, and from a Right key pressed 100 ms after the previous page
-# was painted to the turned page. Measured with xlat (input to the last repaint after which the
+# was painted to the turned page, and the split of the start-up by its milestones. Measured with xlat (input to the last repaint after which the
 # screen stays still); each figure is the median of its runs. Prints "name: value unit" lines.
 # Usage: bench/real_program.sh BUILD_DIR
 set -euo pipefail
@@ -71,3 +71,6 @@ make_album "$work/large" 10000
 echo "startup_first_page_24mp_ms: $(startup_ms "$work/demo") ms"
 echo "startup_first_page_10000_ms: $(startup_ms "$work/large") ms"
 echo "turn_rapid_24mp_ms: $(turn_rapid_ms "$work/demo") ms"
+# Where the start-up time goes: each milestone's time since exec, and the CPU time by then.
+"$repo/bench/startup_split.sh" "$work/demo" 24mp "$runs"
+"$repo/bench/startup_split.sh" "$work/large" 10000 "$runs"

@@ -7,25 +7,30 @@
 #include "forms/ProgramIcon.h"
 #include "services/page/FontSubstitutes.h"
 #include "platform/PortableRuntime.h"
+#include "platform/StartupTrace.h"
 #include "ui/DisplayCheck.h"
 #include "ui/QtTranslations.h"
 #include "viewer/full_scr.h"
 #include "viewer/main.h"
 
 int main(int argc, char** argv) {
+    mrl::markStartup("main");
     mrl::prepareRuntime();
     mrl::ui::guardDisplayConnection();
     QApplication app(argc, argv);
     mrl::ui::endDisplayGuard();
+    mrl::markStartup("application");
     mrl::finishRuntime();
     QApplication::setApplicationName(QStringLiteral("mrl"));
     QApplication::setWindowIcon(mrl::forms::albumIcon());
     mrl::registerFontSubstitutes();
     mrl::ui::installQtTranslations(app);
+    mrl::markStartup("fonts and translations");
 
     // The windows, each made once, in this order; the viewer's start-up runs before the others
     // exist.
     TfrmMRL frmMRL;
+    mrl::markStartup("viewer window");
     TfrmFullScr frmFullScr;
     frmMRL.setFullScreenWindow(&frmFullScr);
     TfrmOptions frmOptions;
@@ -34,6 +39,7 @@ int main(int argc, char** argv) {
     frmOptions.setAddPicturesDialog(&frmAddPic);
     TfrmAbout frmAbout;
     frmMRL.setAboutWindow(&frmAbout);
+    mrl::markStartup("other windows");
     // A start-up that ends the program has its quit request delivered already, inside the
     // folder search's event processing, where it was lost: the loop is not entered at all.
     if (frmMRL.quitRequested())

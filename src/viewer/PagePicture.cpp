@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "platform/StartupTrace.h"
+
 PagePicture::PagePicture(QWidget* parent) : QWidget(parent) {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
@@ -23,6 +25,7 @@ void PagePicture::setPage(const QImage& page) {
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     painter.drawImage(0, 0, page);
     painter.end();
+    pageAwaitsPaint_ = true;
     update();
 }
 
@@ -31,6 +34,11 @@ void PagePicture::paintEvent(QPaintEvent*) {
         return;
     QPainter painter(this);
     painter.drawImage(0, 0, picture_);
+    mrl::markStartupOnce("first page painted");
+    if (pageAwaitsPaint_) {
+        pageAwaitsPaint_ = false;
+        emit pagePainted();
+    }
 }
 
 void PagePicture::mouseDoubleClickEvent(QMouseEvent* event) {

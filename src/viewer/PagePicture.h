@@ -16,10 +16,14 @@ public:
     // Copies the page onto the picture at (0, 0); a page larger than the picture is cut.
     void setPage(const QImage& page);
     const QImage& picture() const { return picture_; }
+    // A page was set and has not reached the screen yet.
+    bool pageAwaitsPaint() const { return pageAwaitsPaint_; }
 
 signals:
     void doubleClicked();
     void mouseReleased(Qt::MouseButton button, QPoint position);
+    // The page last set has just been painted.
+    void pagePainted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -28,4 +32,5 @@ protected:
 
 private:
     QImage picture_;
+    bool pageAwaitsPaint_ = false;
 };

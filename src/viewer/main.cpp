@@ -9,6 +9,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "platform/StartupTrace.h"
 #include "forms/ToolbarIcons.h"
 #include "services/page/PageComposer.h"
 #include "services/page/PageInputCache.h"
@@ -39,6 +40,7 @@ TfrmMRL::TfrmMRL(QWidget* parent)
     createHiddenMenu();
     createPopupMenu();
     connectHandlers();
+    mrl::markStartup("viewer controls");
     mrl::ui::runHandler(this, [this] { FormCreate(); });
 }
 
@@ -185,6 +187,10 @@ void TfrmMRL::connectHandlers() {
     connect(tmrSlide, &QTimer::timeout, this, guarded(this, [this] { tmrSlideTimer(); }));
     connect(prefetchDelay_, &QTimer::timeout, this,
             guarded(this, [this] { preparePagesAround(); }));
+    connect(imgPic, &PagePicture::pagePainted, this, guarded(this, [this] {
+                if (prepareAfterPaint_)
+                    preparePagesAround();
+            }));
     connect(imgPic, &PagePicture::doubleClicked, this, guarded(this, [this] { imgPicDblClick(); }));
     connect(imgPic, &PagePicture::mouseReleased, this,
             [this](Qt::MouseButton button, QPoint position) {

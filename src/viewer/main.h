@@ -152,6 +152,7 @@ private:
     std::unique_ptr<mrl::PageComposer> composer_;
     std::unique_ptr<mrl::PagePrefetcher> prefetcher_;
     QTimer* prefetchDelay_ = nullptr; // restarted by every page shown
+    bool prepareAfterPaint_ = false;  // the neighbours wait for the page to reach the screen
     // The way the user last turned: +1 on, -1 back, 0 not yet. The page that way is prepared
     // first.
     int turnDirection_ = 0;

@@ -57,6 +57,13 @@ void TfrmMRL::ComposePage(const QString& leftPath, const QString& rightPath) {
 void TfrmMRL::preparePagesAround() {
     if (photoPaths_.isEmpty() || quitRequested_)
         return;
+    // The page on screen comes first: at start-up the neighbours would otherwise be decoded
+    // while the window is still being shown.
+    if (isVisible() && !isMinimized() && imgPic->pageAwaitsPaint()) {
+        prepareAfterPaint_ = true;
+        return;
+    }
+    prepareAfterPaint_ = false;
     const auto pageAt = [this](int position) {
         const QString right =
             position + 1 < photoPaths_.size() ? photoPaths_.value(position + 1) : QString();
@@ -78,7 +85,7 @@ void TfrmMRL::preparePagesAround() {
 }
 
 bool TfrmMRL::pagesPrepared() const {
-    return !prefetchDelay_->isActive() && prefetcher_->idle();
+    return !prefetchDelay_->isActive() && !prepareAfterPaint_ && prefetcher_->idle();
 }
 
 void TfrmMRL::ShowCurrentPage() {

@@ -14,6 +14,7 @@
 
 #include "platform/DesktopOpener.h"
 #include "platform/DiscFileSystem.h"
+#include "platform/StartupTrace.h"
 #include "services/album/AlbumList.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/AlbumSize.h"
@@ -47,10 +48,12 @@ void TfrmMRL::FormCreate() {
     }
 
     DiscoverAlbum();
+    mrl::markStartup("discovery");
     CurrentPage = 0;
     turnDirection_ = 0;
     if (!photoPaths_.isEmpty()) {
         ShowCurrentPage();
+        mrl::markStartup("first page composed");
         UpdateNavigation();
         countAlbumSize(); // a long album's sizes would hold back the first page
         return;

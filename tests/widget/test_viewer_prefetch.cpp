@@ -233,6 +233,39 @@ TEST_F(ViewerPrefetch, TheNextPageInTheDirectionOfTravelIsPreparedAtOnce) {
     EXPECT_TRUE(catcher.texts.isEmpty());
 }
 
+// A shown viewer prepares nothing until the page is on the screen: at start-up the
+// neighbours' photos would otherwise be decoded while the first page is still on its way.
+TEST_F(ViewerPrefetch, AShownViewerPreparesAfterThePageIsPainted) {
+    makeAlbum(6);
+    // What had been asked of the preparer when the page's first paint began.
+    struct FirstPaint : QObject {
+        std::function<void()> seen;
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() == QEvent::Paint && seen)
+                std::exchange(seen, nullptr)();
+            return false;
+        }
+    } firstPaint;
+    std::vector<int> plannedAtPaint{-1};
+    bool painted = false;
+    TfrmMRL viewer;
+    firstPaint.seen = [&] {
+        plannedAtPaint = viewer.pagePrefetcher().plannedPositions();
+        painted = true;
+    };
+    viewer.imgPic->installEventFilter(&firstPaint);
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitFor([&painted] { return painted; }, 5'000));
+    EXPECT_TRUE(plannedAtPaint.empty());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&viewer] { return !viewer.pagePrefetcher().plannedPositions().empty(); }, 1'000));
+    EXPECT_EQ(viewer.pagePrefetcher().plannedPositions(), std::vector<int>{2});
+    lookAtPage(viewer);
+    viewer.tbnNextClick();
+    EXPECT_EQ(viewer.pagePrefetcher().counts().handedOut, 1);
+    EXPECT_TRUE(catcher.texts.isEmpty());
+}
+
 // A page that is being prepared when the user turns the other way is given up at once: the
 // composer stops in the middle of its large photo, and the page turned to is the fresh one.
 TEST_F(ViewerPrefetch, APageLeftBehindIsGivenUpInTheMiddleOfItsPhoto) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include "platform/FileStatus.h"
@@ -22,11 +23,24 @@ struct FolderEntry {
 };
 
 // The search lets the user interface breathe between entries, so a large tree does not
-// freeze the window; input and timers may run in the middle of a search.
-void handlePendingEvents() {
-    if (QCoreApplication::instance())
+// freeze the window; input and timers may run in the middle of a search. Every few
+// milliseconds is as often as anyone can tell: asking the event loop at every one of ten
+// thousand photos took longer than the search itself.
+class EventBreather {
+public:
+    void handlePendingEvents() {
+        constexpr qint64 kBreathEveryMs = 8;
+        if (!QCoreApplication::instance())
+            return;
+        if (sinceLastBreath_.isValid() && sinceLastBreath_.elapsed() < kBreathEveryMs)
+            return;
         QCoreApplication::processEvents();
-}
+        sinceLastBreath_.start();
+    }
+
+private:
+    QElapsedTimer sinceLastBreath_; // invalid until the search's first breath
+};
 
 void classify(int folderFd, mrl::FileKind kind, FolderEntry& entry) {
     const QByteArray name = QFile::encodeName(entry.name);
@@ -65,24 +79,25 @@ bool isHidden(const QString& name) {
 }
 
 void searchFolder(QStringList& list, const QString& prefix, const QStringList& patterns,
-                  bool descend) {
+                  bool descend, EventBreather& breather) {
     const std::vector<FolderEntry> entries =
         listFolder(prefix.isEmpty() ? QStringLiteral("/") : prefix);
     if (descend) {
         // Links to folders are not entered: a link back up the tree would never end.
         for (const FolderEntry& entry : entries) {
             if (entry.isRealFolder && !isHidden(entry.name))
-                searchFolder(list, prefix + QLatin1Char('/') + entry.name, patterns, descend);
-            handlePendingEvents();
+                searchFolder(list, prefix + QLatin1Char('/') + entry.name, patterns, descend,
+                             breather);
+            breather.handlePendingEvents();
         }
     }
     for (const QString& pattern : patterns) {
         for (const FolderEntry& entry : entries) {
             if (!entry.isFolder && mrl::matchesWildcard(pattern, entry.name))
                 list.append(prefix + QLatin1Char('/') + entry.name);
-            handlePendingEvents();
+            breather.handlePendingEvents();
         }
-        handlePendingEvents();
+        breather.handlePendingEvents();
     }
 }
 
@@ -96,7 +111,8 @@ void FindFiles(QStringList& list, const QString& folder, const QString& masks, b
     if (prefix.endsWith(QLatin1Char('/')))
         prefix.chop(1);
     const QStringList patterns = mrl::splitMaskList(masks);
-    searchFolder(list, prefix, patterns, descend);
+    EventBreather breather;
+    searchFolder(list, prefix, patterns, descend, breather);
 }
 
 } // namespace SysDocs
