@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The real program, as a person meets it, under a private Xvfb at 1920x1080: the time from its
 # start to the final first page, and from a Right key pressed 100 ms after the previous page
-# was painted to the turned page, and the split of the start-up by its milestones. Measured with xlat (input to the last repaint after which the
-# screen stays still); each figure is the median of its runs. Prints "name: value unit" lines.
+# was painted to the turned page, measured with xlat (input to the last repaint after which
+# the screen stays still); then the start-up split by its milestones. Each figure is the
+# median of its runs. Prints "name: value unit" lines.
 # Usage: bench/real_program.sh BUILD_DIR
 set -euo pipefail
 build=$(realpath "$1")
