@@ -7,6 +7,8 @@
 #include "forms/ProgramIcon.h"
 #include "services/page/FontSubstitutes.h"
 #include "platform/PortableRuntime.h"
+#include "services/album/AlbumFonts.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/DisplayCheck.h"
 #include "ui/QtTranslations.h"
 #include "viewer/full_scr.h"
@@ -21,6 +23,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("mrl"));
     QApplication::setWindowIcon(mrl::forms::albumIcon());
     mrl::registerFontSubstitutes();
+    // The caption font the album carries draws its captions where this machine lacks it.
+    mrl::registerAlbumFonts(SysDocs::AppDir());
     mrl::ui::installQtTranslations(app);
 
     // The windows, each made once, in this order; the viewer's start-up runs before the others

@@ -17,6 +17,7 @@
 
 #include "editor/StatusProgress.h"
 #include "platform/AppError.h"
+#include "services/album/AlbumFonts.h"
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/AlbumWriter.h"
@@ -131,7 +132,9 @@ void TfrmOptions::tbnWriteClick() {
     QStringList photos;
     for (const QString& item : mrl::loadAlbumItems(SysDocs::AppDir()))
         photos.append(mrl::ItemPath(item));
-    const QList<mrl::AlbumFile> files = mrl::albumFilesToWrite(SysDocs::AppDir(), photos);
+    QList<mrl::AlbumFile> files = mrl::albumFilesToWrite(SysDocs::AppDir(), photos);
+    // The caption font goes with the album even when the album itself does not hold it yet.
+    files += mrl::captionFontToWrite(SysDocs::AppDir(), sampleFont_);
     if (const QString why = mrl::whyNotWritable(files, SysDocs::AppDir(), target); !why.isEmpty())
         throw mrl::AppError(why);
     const qint64 size = mrl::totalSize(files);

@@ -21,6 +21,7 @@
 #include "platform/AtomicReplace.h"
 #include "platform/FileDescriptor.h"
 #include "platform/ModificationTime.h"
+#include "services/album/AlbumFonts.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/PhotoImport.h"
 
@@ -32,7 +33,8 @@ const QStringList kTopFiles = {QStringLiteral("mrl.bin"),    QStringLiteral("mrl
                                QStringLiteral("mrl.ini"),    QStringLiteral("Autorun.inf"),
                                QStringLiteral("autorun.sh"), QStringLiteral("icon.ico")};
 const QStringList kNewAlbumTopFiles = {QStringLiteral("mrl.bin"), QStringLiteral("icon.ico")};
-const QStringList kFolders = {QStringLiteral("mrl-runtime"), QStringLiteral("mrl")};
+const QStringList kNewAlbumFolders = {QStringLiteral("mrl-runtime"), QStringLiteral("mrl")};
+const QStringList kFolders = kNewAlbumFolders + QStringList{kAlbumFontFolderName};
 
 constexpr long kFatMagic = 0x4d44;
 constexpr long kExfatMagic = 0x2011BAB0;
@@ -127,7 +129,7 @@ QList<AlbumFile> newAlbumFiles(const QString& appDir) {
     std::set<QString> seen;
     for (const QString& name : kNewAlbumTopFiles)
         addFile(files, seen, appDir, name);
-    for (const QString& folder : kFolders)
+    for (const QString& folder : kNewAlbumFolders)
         addFolder(files, seen, appDir, folder);
     return files;
 }
@@ -258,7 +260,7 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
             }
             it = folders.emplace(folder, FileDescriptor(fd)).first;
         }
-        const QString source = sourceDir + file.relative;
+        const QString source = file.source.isEmpty() ? sourceDir + file.relative : file.source;
         const QByteArray bytes = readFile(source);
         if (bytes.size() != file.size) {
             undo();
