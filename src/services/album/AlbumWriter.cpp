@@ -20,7 +20,6 @@
 
 #include "platform/AtomicReplace.h"
 #include "platform/FileDescriptor.h"
-#include "platform/ModificationTime.h"
 #include "services/album/AlbumFonts.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/PhotoImport.h"
@@ -90,6 +89,16 @@ int openFolderPath(int root, const QString& relative, QStringList& made) {
         current = std::move(next);
     }
     return current.release();
+}
+
+// Both times, as cp --preserve=timestamps sets them: a FAT stick mounted through FUSE
+// (fusefat) ignores a modification time set alone.
+void copyFileTimes(const QString& source, const QString& target) {
+    struct stat from {};
+    if (::stat(QFile::encodeName(source).constData(), &from) != 0)
+        return;
+    const struct timespec times[2] = {from.st_atim, from.st_mtim};
+    ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
 }
 
 QByteArray digestOf(const QByteArray& bytes) {
@@ -283,8 +292,7 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
             madeFiles.append(file.relative);
         digests.append(digestOf(bytes));
         // A photo's date line is its modification time.
-        setModificationTime(targetDir + file.relative,
-                            QFileInfo(source).lastModified().toSecsSinceEpoch());
+        copyFileTimes(source, targetDir + file.relative);
         done += file.size;
     }
     // Each file reached the device before it took its name; the folders that name them
