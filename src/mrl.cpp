@@ -43,5 +43,8 @@ int main(int argc, char** argv) {
     if (frmMRL.quitRequested())
         return 0;
     frmMRL.show();
+    if (frmMRL.editorRequested())
+        QMetaObject::invokeMethod(
+            &frmMRL, [&frmMRL] { frmMRL.openEditorOnStart(); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "forms/ToolbarIcons.h"
+#include "platform/PortableRuntime.h"
 #include "services/page/PageComposer.h"
 #include "services/page/PageInputCache.h"
 #include "services/page/PagePrefetcher.h"
@@ -39,6 +40,7 @@ TfrmMRL::TfrmMRL(QWidget* parent)
     createHiddenMenu();
     createPopupMenu();
     connectHandlers();
+    newAlbumStart_ = mrl::startedAsNewAlbum();
     mrl::ui::runHandler(this, [this] { FormCreate(); });
 }
 

@@ -3,6 +3,7 @@
 #include "viewer/main.h"
 
 #include <memory>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -53,6 +54,11 @@ void TfrmMRL::FormCreate() {
         ShowCurrentPage();
         UpdateNavigation();
         countAlbumSize(); // a long album's sizes would hold back the first page
+        return;
+    }
+    // A new album opens in the editor, where its photos are added.
+    if (std::exchange(newAlbumStart_, false) && !LaunchedFromCd()) {
+        editorRequested_ = true;
         return;
     }
     showEmptyAlbumMessage();
