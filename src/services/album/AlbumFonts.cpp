@@ -1,5 +1,7 @@
 #include "services/album/AlbumFonts.h"
 
+#include <cerrno>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
