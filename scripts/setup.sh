@@ -9,7 +9,7 @@ set -euo pipefail
 run_packages=(
     # build
     cmake g++ make pkg-config ccache
-    qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libexif-dev
+    qt6-base-dev qt6-base-dev-tools libgl-dev libjpeg-dev libexif-dev libfontconfig-dev
     # photos from phones and the web (HEIC/HEIF/AVIF, WebP, PNG) and their colour profiles
     libheif-dev libwebp-dev libpng-dev liblcms2-dev
     # run: the X11 platform plugin, the faces the program asks for, Qt's Russian texts
@@ -23,6 +23,8 @@ test_packages=(
     # writing an album to a FAT stick: an image made and mounted through FUSE where the kernel
     # has no FAT driver
     dosfstools fusefat
+    # a caption face that no album carries, to see it travel with a written album
+    fonts-urw-base35
     # camera photos with an EXIF orientation for the end-to-end tests
     libimage-exiftool-perl
     # HEIC/HEIF/AVIF and WebP photos made at test time by real encoders

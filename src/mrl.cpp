@@ -8,6 +8,8 @@
 #include "services/page/FontSubstitutes.h"
 #include "platform/PortableRuntime.h"
 #include "platform/StartupTrace.h"
+#include "services/album/AlbumFonts.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/DisplayCheck.h"
 #include "ui/QtTranslations.h"
 #include "viewer/full_scr.h"
@@ -24,6 +26,8 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("mrl"));
     QApplication::setWindowIcon(mrl::forms::albumIcon());
     mrl::registerFontSubstitutes();
+    // The caption font the album carries draws its captions where this machine lacks it.
+    mrl::registerAlbumFonts(SysDocs::AppDir());
     mrl::ui::installQtTranslations(app);
     mrl::markStartup("fonts and translations");
 
@@ -45,5 +49,8 @@ int main(int argc, char** argv) {
     if (frmMRL.quitRequested())
         return 0;
     frmMRL.show();
+    if (frmMRL.editorRequested())
+        QMetaObject::invokeMethod(
+            &frmMRL, [&frmMRL] { frmMRL.openEditorOnStart(); }, Qt::QueuedConnection);
     return QApplication::exec();
 }

@@ -15,6 +15,7 @@
 #include "editor/add_pic.h"
 #include "forms/ProgramIcon.h"
 #include "platform/AppError.h"
+#include "services/album/AlbumFonts.h"
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/AlbumSave.h"
@@ -76,6 +77,15 @@ void TfrmOptions::btnFontClick() {
     mrl::Settings::setCaptionFont(font);
     sampleFont_ = font;
     showSampleFont();
+    // The album carries its caption font when it is saved or written, but only a face whose
+    // licence lets it be given away.
+    const mrl::CaptionFace face = mrl::captionFace(SysDocs::AppDir(), font);
+    if (face.carriage == mrl::FontCarriage::UnknownLicence)
+        mrl::ui::showPlainMessage(
+            this, QStringLiteral("Шрифт «%1» (%2) установлен не из пакетов системы, и неизвестно, "
+                                 "можно ли его раздавать. С альбомом он не копируется: на "
+                                 "компьютере без этого шрифта подписи будут нарисованы другим.")
+                      .arg(font.name, QDir::toNativeSeparators(face.file)));
 }
 
 void TfrmOptions::chxStayOnTopClick() {
@@ -167,6 +177,9 @@ bool TfrmOptions::saveAlbumList() {
     }
     {
         const mrl::ui::BusyCursor busy;
+        // The caption font first: a list saved without the face it needs would show otherwise
+        // on a machine without it.
+        mrl::carryCaptionFont(appDir, sampleFont_);
         mrl::saveAlbum(appDir, items_->items());
     }
     loadedListStamp_ = mrl::stampFile(listFile);

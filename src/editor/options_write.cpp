@@ -17,9 +17,12 @@
 
 #include "editor/StatusProgress.h"
 #include "platform/AppError.h"
+#include "platform/PortableRuntime.h"
+#include "services/album/AlbumFonts.h"
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/AlbumWriter.h"
+#include "services/album/AutorunScript.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Messages.h"
@@ -59,7 +62,14 @@ void TfrmOptions::addWriteCommands() {
                    : QString();
     };
     startAlbum = [](const QString& programFile) {
-        if (QProcess::startDetached(programFile, {}, QFileInfo(programFile).path()))
+        // The new album opens in its editor rather than explaining that it has no photos.
+        QProcess album;
+        album.setProgram(programFile);
+        album.setWorkingDirectory(QFileInfo(programFile).path());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(mrl::kNewAlbumVariable), QStringLiteral("1"));
+        album.setProcessEnvironment(environment);
+        if (album.startDetached())
             qApp->quit();
         else
             throw mrl::AppError(QStringLiteral("Не удалось запустить %1.")
@@ -127,11 +137,16 @@ void TfrmOptions::tbnWriteClick() {
     if (chosen.isEmpty())
         return;
     const QString target = withSlash(QDir(chosen).absolutePath());
+    // The start script goes as this program writes it, also for an album never saved here: an
+    // older one may not start from a stick whose files lost their execute bits.
+    mrl::writeAutorunScript(SysDocs::AppDir());
     // The album as it is saved: the photos its list on disk names.
     QStringList photos;
     for (const QString& item : mrl::loadAlbumItems(SysDocs::AppDir()))
         photos.append(mrl::ItemPath(item));
-    const QList<mrl::AlbumFile> files = mrl::albumFilesToWrite(SysDocs::AppDir(), photos);
+    QList<mrl::AlbumFile> files = mrl::albumFilesToWrite(SysDocs::AppDir(), photos);
+    // The caption font goes with the album even when the album itself does not hold it yet.
+    files += mrl::captionFontToWrite(SysDocs::AppDir(), sampleFont_);
     if (const QString why = mrl::whyNotWritable(files, SysDocs::AppDir(), target); !why.isEmpty())
         throw mrl::AppError(why);
     const qint64 size = mrl::totalSize(files);

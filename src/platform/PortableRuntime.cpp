@@ -16,6 +16,7 @@ namespace mrl {
 namespace {
 
 bool fromRuntime = false;
+bool newAlbum = false;
 
 // A variable as it was before the program changed it, to be given back.
 struct SavedVariable {
@@ -51,13 +52,26 @@ bool runsFromAlbumRuntime() {
     return fromRuntime;
 }
 
+bool startedAsNewAlbum() {
+    return newAlbum;
+}
+
 void prepareRuntime() {
+    // Said once: programs this one starts must not take themselves for new albums.
+    newAlbum = qEnvironmentVariableIsSet(kNewAlbumVariable);
+    qunsetenv(kNewAlbumVariable);
     const QByteArray launcher = qgetenv("MRL_PROGRAM_FILE");
     if (launcher.isEmpty())
         return;
     fromRuntime = true;
     qunsetenv("MRL_PROGRAM_FILE");
     setProgramFilePathFromLauncher(QFile::decodeName(launcher));
+    // The start script runs the program from a copy of the runtime where the album's medium
+    // forbids running programs.
+    if (qEnvironmentVariableIsSet("MRL_RUNTIME_FOLDER")) {
+        setBundleFolder(QFile::decodeName(qgetenv("MRL_RUNTIME_FOLDER")));
+        qunsetenv("MRL_RUNTIME_FOLDER");
+    }
     if (qEnvironmentVariableIsSet("MRL_HOST_LD_PRELOAD")) {
         qputenv("LD_PRELOAD", qgetenv("MRL_HOST_LD_PRELOAD"));
         qunsetenv("MRL_HOST_LD_PRELOAD");

@@ -10,6 +10,12 @@ namespace mrl {
 // True when the launcher started the program (known once prepareRuntime has run).
 bool runsFromAlbumRuntime();
 
+// The variable by which an album's editor tells the new album it starts that it is new.
+inline constexpr char kNewAlbumVariable[] = "MRL_NEW_ALBUM";
+// True when the new-album command of an album's editor started the program (known once
+// prepareRuntime has run).
+bool startedAsNewAlbum();
+
 // Before the QApplication exists: takes what the launcher handed over (the program file's
 // path) out of the environment, and when running from the album points Qt at the album's
 // plug-ins, the xcb platform and, on a system without a font set-up of its own, the album's

@@ -9,8 +9,9 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "platform/StartupTrace.h"
 #include "forms/ToolbarIcons.h"
+#include "platform/PortableRuntime.h"
+#include "platform/StartupTrace.h"
 #include "services/page/PageComposer.h"
 #include "services/page/PageInputCache.h"
 #include "services/page/PagePrefetcher.h"
@@ -40,6 +41,7 @@ TfrmMRL::TfrmMRL(QWidget* parent)
     createHiddenMenu();
     createPopupMenu();
     connectHandlers();
+    newAlbumStart_ = mrl::startedAsNewAlbum();
     mrl::markStartup("viewer controls");
     mrl::ui::runHandler(this, [this] { FormCreate(); });
 }

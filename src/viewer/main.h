@@ -60,6 +60,10 @@ public:
     int currentPage() const { return CurrentPage; }
     // True once start-up has asked the program to end (missing skin, empty album).
     bool quitRequested() const { return quitRequested_; }
+    // True when start-up found the empty album that the new-album command has just made: the
+    // program entry then opens the editor (openEditorOnStart) instead of explaining and ending.
+    bool editorRequested() const { return editorRequested_; }
+    void openEditorOnStart();
     bool stayOnTop() const { return stayOnTop_; }
     // True when no page is waiting to be prepared in the background or being prepared.
     bool pagesPrepared() const;
@@ -147,7 +151,9 @@ private:
     int shownPagePosition_ = 0; // the position of that page's left photo
     bool stayOnTop_ = false;
     bool quitRequested_ = false;
-    QString wallpaperPhotoPath_; // the photo the wallpaper popup was opened for
+    bool newAlbumStart_ = false;   // set until the new album's first start-up has run
+    bool editorRequested_ = false; // see editorRequested
+    QString wallpaperPhotoPath_;   // the photo the wallpaper popup was opened for
     std::shared_ptr<mrl::PageInputCache> pageInputs_; // skin, settings and list between pages
     std::unique_ptr<mrl::PageComposer> composer_;
     std::unique_ptr<mrl::PagePrefetcher> prefetcher_;

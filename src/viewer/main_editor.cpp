@@ -13,8 +13,14 @@
 #include "services/picture/Thumbnail.h"
 #include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
+#include "ui/HandlerGuard.h"
 #include "ui/Messages.h"
 #include "viewer/full_scr.h"
+
+void TfrmMRL::openEditorOnStart() {
+    editorRequested_ = false;
+    mrl::ui::runHandler(this, [this] { tbnOptionsClick(); });
+}
 
 void TfrmMRL::tbnOptionsClick() {
     // An album that cannot be written is said to be read-only at once, not after the edits.

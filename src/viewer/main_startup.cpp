@@ -3,6 +3,7 @@
 #include "viewer/main.h"
 
 #include <memory>
+#include <utility>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -56,6 +57,11 @@ void TfrmMRL::FormCreate() {
         mrl::markStartup("first page composed");
         UpdateNavigation();
         countAlbumSize(); // a long album's sizes would hold back the first page
+        return;
+    }
+    // A new album opens in the editor, where its photos are added.
+    if (std::exchange(newAlbumStart_, false) && !LaunchedFromCd()) {
+        editorRequested_ = true;
         return;
     }
     showEmptyAlbumMessage();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -167,6 +168,39 @@ TEST_F(AlbumSave, TheStartScriptStartsTheAlbumFromItsOwnFolder) {
         EXPECT_EQ(readAll(folder.file("started.txt")),
                   QFile::encodeName(albumFolder) + " one two three\n");
     }
+}
+
+// A stick whose files lost their execute bits: the script starts the runtime's program
+// through the runtime's own loader, run from a private copy that goes again afterwards, and
+// hands over what the launcher would (the program file's path, a host's preload list).
+TEST_F(AlbumSave, WithoutExecuteBitsTheRuntimesLoaderStartsTheProgram) {
+    AlbumFolder folder;
+    const auto copy = [&](const QString& from, const QString& to) {
+        folder.write(to, readAll(from));
+        return chmod(QFile::encodeName(folder.file(to)).constData(), 0644) == 0;
+    };
+    // The stand-in program prints the environment and the arguments it was given.
+    ASSERT_TRUE(copy("/lib64/ld-linux-x86-64.so.2", "mrl-runtime/lib/ld-linux-x86-64.so.2"));
+    ASSERT_TRUE(copy("/usr/bin/env", "mrl-runtime/mrl"));
+    folder.write("mrl.bin", "not to be executed");
+    mrl::saveAlbum(folder.path(), {});
+    ASSERT_EQ(chmod(QFile::encodeName(folder.file("autorun.sh")).constData(), 0644), 0);
+    QTemporaryDir temporary;
+    const QByteArray command = "cd / && env -u XDG_RUNTIME_DIR LD_PRELOAD= TMPDIR='" +
+                               QFile::encodeName(temporary.path()) + "' sh '" +
+                               QFile::encodeName(folder.file("autorun.sh")) +
+                               "' ARGUMENT=given >'" + QFile::encodeName(folder.file("out.txt")) +
+                               "'";
+    ASSERT_EQ(system(command.constData()), 0);
+    const QList<QByteArray> lines = readAll(folder.file("out.txt")).split('\n');
+    EXPECT_TRUE(lines.contains("MRL_PROGRAM_FILE=" + QFile::encodeName(folder.file("mrl.bin"))));
+    EXPECT_TRUE(lines.contains("ARGUMENT=given"));
+    EXPECT_TRUE(lines.contains("MRL_HOST_LD_PRELOAD="));
+    EXPECT_FALSE(lines.contains("LD_PRELOAD="));
+    // The medium lets its libraries load: the runtime is used where it lies.
+    for (const QByteArray& line : lines)
+        EXPECT_FALSE(line.startsWith("MRL_RUNTIME_FOLDER=")) << line.constData();
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot));
 }
 
 TEST_F(AlbumSave, AFolderThatCannotBeWrittenLeavesTheOldListAndSaysWhich) {

@@ -263,6 +263,8 @@ TEST_F(EditorWrite, WritesToAFatStickAndRefusesNamesItCannotHold) {
         EXPECT_EQ(readBytes(fat.path() + "/" + file), readBytes(album.file(file)))
             << file.toStdString();
     EXPECT_FALSE(QFileInfo::exists(fat.path() + "/pic/when: 10.00.jpg"));
+    // The page's date line is the photo's modification time: it reaches the stick too.
+    EXPECT_EQ(QFileInfo(fat.path() + "/pic/a.jpg").lastModified().toSecsSinceEpoch(), 1300000000);
 }
 
 TEST(AlbumWriterNames, FatForbiddenNames) {

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "platform/DiscFileSystem.h"
+#include "platform/PortableRuntime.h"
 #include "support/AlbumFolder.h"
 #include "viewer/main.h"
 #include "widget/ModalCatcher.h"
@@ -94,6 +95,30 @@ TEST_F(ViewerStartup, EmptyAlbumWithoutListFileOpensOnlyThePhotoFolder) {
     TfrmMRL viewer;
     EXPECT_EQ(catcher.openedUrls, QList<QUrl>({QUrl::fromLocalFile(album.file("pic"))}));
     EXPECT_TRUE(viewer.quitRequested());
+}
+
+// The album the editor's new-album command made and started opens in its editor, once: when
+// the editor closes with the album still empty, the usual explanation follows.
+TEST_F(ViewerStartup, ANewAlbumOpensInItsEditorInsteadOfExplainingAndQuitting) {
+    qputenv(mrl::kNewAlbumVariable, "1");
+    mrl::prepareRuntime();
+    EXPECT_FALSE(qEnvironmentVariableIsSet(mrl::kNewAlbumVariable))
+        << "a program the album starts must not take itself for a new album";
+    ModalCatcher catcher;
+    {
+        TfrmMRL viewer;
+        EXPECT_TRUE(catcher.texts.isEmpty());
+        EXPECT_TRUE(catcher.openedUrls.isEmpty());
+        EXPECT_FALSE(viewer.quitRequested());
+        EXPECT_TRUE(viewer.editorRequested());
+
+        viewer.openEditorOnStart(); // no editor window: it closes at once
+        EXPECT_FALSE(viewer.editorRequested());
+        EXPECT_EQ(catcher.texts.size(), 1);
+        EXPECT_TRUE(viewer.quitRequested());
+    }
+    mrl::prepareRuntime(); // the variable is gone: later viewers start as usual
+    EXPECT_FALSE(mrl::startedAsNewAlbum());
 }
 
 TEST(ViewerSkinCheck, MissingSkinIsReportedOnlyWhenAllFivePiecesAreGone) {

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 
 #include "platform/AppError.h"
+#include "services/album/AlbumFonts.h"
 #include "services/page/FontSubstitutes.h"
 #include "services/webbook/WebBookFiles.h"
 #include "services/webbook/WebBookWriter.h"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
     }
     mrl::registerFontSubstitutes();
     const QString album = QDir(QString::fromLocal8Bit(argv[1])).absolutePath() + QLatin1Char('/');
+    mrl::registerAlbumFonts(album);
     try {
         const mrl::WebBookResult result =
             mrl::writeWebBook(album, album + kSettingsFileName, QLocale::system());

@@ -20,7 +20,7 @@
 
 #include "platform/AtomicReplace.h"
 #include "platform/FileDescriptor.h"
-#include "platform/ModificationTime.h"
+#include "services/album/AlbumFonts.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/PhotoImport.h"
 
@@ -32,7 +32,8 @@ const QStringList kTopFiles = {QStringLiteral("mrl.bin"),    QStringLiteral("mrl
                                QStringLiteral("mrl.ini"),    QStringLiteral("Autorun.inf"),
                                QStringLiteral("autorun.sh"), QStringLiteral("icon.ico")};
 const QStringList kNewAlbumTopFiles = {QStringLiteral("mrl.bin"), QStringLiteral("icon.ico")};
-const QStringList kFolders = {QStringLiteral("mrl-runtime"), QStringLiteral("mrl")};
+const QStringList kNewAlbumFolders = {QStringLiteral("mrl-runtime"), QStringLiteral("mrl")};
+const QStringList kFolders = kNewAlbumFolders + QStringList{kAlbumFontFolderName};
 
 constexpr long kFatMagic = 0x4d44;
 constexpr long kExfatMagic = 0x2011BAB0;
@@ -90,6 +91,16 @@ int openFolderPath(int root, const QString& relative, QStringList& made) {
     return current.release();
 }
 
+// Both times, as cp --preserve=timestamps sets them: a FAT stick mounted through FUSE
+// (fusefat) ignores a modification time set alone.
+void copyFileTimes(const QString& source, const QString& target) {
+    struct stat from {};
+    if (::stat(QFile::encodeName(source).constData(), &from) != 0)
+        return;
+    const struct timespec times[2] = {from.st_atim, from.st_mtim};
+    ::utimensat(AT_FDCWD, QFile::encodeName(target).constData(), times, 0);
+}
+
 QByteArray digestOf(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
 }
@@ -127,7 +138,7 @@ QList<AlbumFile> newAlbumFiles(const QString& appDir) {
     std::set<QString> seen;
     for (const QString& name : kNewAlbumTopFiles)
         addFile(files, seen, appDir, name);
-    for (const QString& folder : kFolders)
+    for (const QString& folder : kNewAlbumFolders)
         addFolder(files, seen, appDir, folder);
     return files;
 }
@@ -258,7 +269,7 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
             }
             it = folders.emplace(folder, FileDescriptor(fd)).first;
         }
-        const QString source = sourceDir + file.relative;
+        const QString source = file.source.isEmpty() ? sourceDir + file.relative : file.source;
         const QByteArray bytes = readFile(source);
         if (bytes.size() != file.size) {
             undo();
@@ -281,8 +292,7 @@ WriteOutcome writeAlbumFiles(const QList<AlbumFile>& files, const QString& sourc
             madeFiles.append(file.relative);
         digests.append(digestOf(bytes));
         // A photo's date line is its modification time.
-        setModificationTime(targetDir + file.relative,
-                            QFileInfo(source).lastModified().toSecsSinceEpoch());
+        copyFileTimes(source, targetDir + file.relative);
         done += file.size;
     }
     // Each file reached the device before it took its name; the folders that name them

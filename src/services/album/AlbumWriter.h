@@ -16,6 +16,9 @@ struct AlbumFile {
     QString relative;
     qint64 size = 0;
     bool executable = false;
+    // Where the file is read from when it is not the album's own (a face of the system's
+    // fonts the album carries); empty for files of the album folder.
+    QString source;
 };
 
 // What a given-away album is made of, from the album folder `appDir` (ending with "/"): the

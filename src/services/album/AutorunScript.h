@@ -10,7 +10,9 @@ namespace mrl {
 inline const QString kAutorunScriptName = QStringLiteral("autorun.sh");
 
 // The script: it starts the album's program file from the script's own folder, whatever the
-// working folder it is started in.
+// working folder it is started in; where the program file may not be executed (a stick
+// without execute bits, or mounted noexec) it starts the program through the album's own
+// dynamic loader instead.
 QByteArray autorunScript();
 
 // Writes appDir + "autorun.sh", executable, in one atomic replace; a file that already holds
