@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/Wallpaper.h"
 #include "viewer/PagePicture.h"
 
 class QAction;
@@ -101,7 +102,7 @@ public:
     void tmrSlideTimer();
     void tbnFullLeftClick();
     void tbnFullRightClick();
-    void pnnnCenterClick(int wallpaperMode);
+    void pnnnCenterClick(mrl::WallpaperMode wallpaperMode);
     void tbnOptionsClick();
     void tbnAboutClick();
     void tbnHelpClick();
@@ -113,12 +114,15 @@ protected:
 
 private:
     void createControls();
+    // The commands' tool buttons and short-cuts, made from one table (main_toolbar.cpp).
     void createToolBar();
     void createHiddenMenu();
+    void connectCommands();
     void createPopupMenu();
     void connectHandlers();
     QAction* addToolButton(int imageIndex, const QString& hint);
-    void addSeparator();
+    QAction* addSeparator();
+    QLabel* addStatusLabel(const QString& name);
 
     void applyWindowStyle();
     void showEmptyAlbumMessage();
