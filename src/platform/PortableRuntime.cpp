@@ -47,10 +47,6 @@ bool hostHasFontConfiguration() {
 
 } // namespace
 
-bool runsFromAlbumRuntime() {
-    return fromRuntime;
-}
-
 void prepareRuntime() {
     const QByteArray launcher = qgetenv("MRL_PROGRAM_FILE");
     if (launcher.isEmpty())

@@ -7,9 +7,6 @@
 
 namespace mrl {
 
-// True when the launcher started the program (known once prepareRuntime has run).
-bool runsFromAlbumRuntime();
-
 // Before the QApplication exists: takes what the launcher handed over (the program file's
 // path) out of the environment, and when running from the album points Qt at the album's
 // plug-ins, the xcb platform and, on a system without a font set-up of its own, the album's
