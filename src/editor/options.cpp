@@ -22,7 +22,7 @@
 #include <QVBoxLayout>
 
 #include "editor/AlbumListView.h"
-#include "editor/EditorIcons.h"
+#include "forms/EditorIcons.h"
 #include "editor/FittedPicture.h"
 #include "editor/WebBookUpdate.h"
 #include "editor/StatusProgress.h"
@@ -68,7 +68,7 @@ TfrmOptions::TfrmOptions(QWidget* parent) : QDialog(parent), items_(new mrl::Alb
 TfrmOptions::~TfrmOptions() = default;
 
 QAction* TfrmOptions::addToolButton(int imageIndex, const QString& hint) {
-    return addToolButton(mrl::editor::toolIcon(imageIndex), hint);
+    return addToolButton(mrl::forms::editorToolIcon(imageIndex), hint);
 }
 
 QAction* TfrmOptions::addToolButton(const QIcon& icon, const QString& hint) {
@@ -203,12 +203,12 @@ void TfrmOptions::createTextPanel() {
     dtpTime->setStatusTip(QStringLiteral("Время фотки"));
     sbnSetDT = placed(new QToolButton(pnlText), 232, 144, 23, 22);
     sbnSetDT->setAutoRaise(true);
-    sbnSetDT->setIcon(mrl::editor::dateButtonIcon());
+    sbnSetDT->setIcon(mrl::forms::dateButtonIcon());
     sbnSetDT->setIconSize(QSize(16, 16));
     sbnSetDT->setStatusTip(QStringLiteral("Запомнить дату и время для фотки"));
     sbnCameraDates = placed(new QToolButton(pnlText), 232, 166, 23, 22);
     sbnCameraDates->setAutoRaise(true);
-    sbnCameraDates->setIcon(mrl::editor::cameraDatesIcon());
+    sbnCameraDates->setIcon(mrl::forms::cameraDatesIcon());
     sbnCameraDates->setIconSize(QSize(16, 16));
     sbnCameraDates->setStatusTip(QStringLiteral("Взять даты и время всех фоток из фотоаппарата"));
     chxStayOnTop =

@@ -61,8 +61,6 @@ public:
     void MarkModified();
     void ClearModified();
     bool isModified() const;
-    // The hint the first status panel shows.
-    QString statusHint() const;
     const mrl::StoredFont& sampleFont() const { return sampleFont_; }
 
     // Asks for a font, preset with the given one; nothing when the user cancels. The system

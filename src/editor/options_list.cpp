@@ -73,9 +73,6 @@ void TfrmOptions::ClearModified() {
 bool TfrmOptions::isModified() const {
     return modified_;
 }
-QString TfrmOptions::statusHint() const {
-    return statusPanels[0]->text();
-}
 
 void TfrmOptions::FormActivate() {
     lbxFiles->hide();

@@ -3,10 +3,9 @@
 
 #include <array>
 
-#include <QImage>
 #include <QPainter>
-#include <QPixmap>
 
+#include "forms/DrawnIcon.h"
 #include "forms/ToolbarGlyphs.h"
 
 namespace mrl::forms {
@@ -36,17 +35,6 @@ const std::array<const char*, kToolbarIconCount> kThemeNames = {
     "help-contents",
 };
 
-QPixmap render(Glyph glyph, int size) {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 16.0, size / 16.0);
-    glyph(painter);
-    painter.end();
-    return QPixmap::fromImage(image);
-}
-
 bool themeHasWholeSet() {
     for (const char* name : kThemeNames) {
         if (name[0] != '\0' && !QIcon::hasThemeIcon(QString::fromLatin1(name)))
@@ -60,10 +48,7 @@ bool themeHasWholeSet() {
 QIcon ownToolbarIcon(int index) {
     if (index < 0 || index >= kToolbarIconCount)
         return {};
-    QIcon icon;
-    for (int size : {16, 24, 32})
-        icon.addPixmap(render(kGlyphs[static_cast<size_t>(index)], size));
-    return icon;
+    return drawnIcon(kGlyphs[static_cast<size_t>(index)], {16, 24, 32});
 }
 
 QIcon toolbarIcon(int index) {

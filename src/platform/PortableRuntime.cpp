@@ -48,10 +48,6 @@ bool hostHasFontConfiguration() {
 
 } // namespace
 
-bool runsFromAlbumRuntime() {
-    return fromRuntime;
-}
-
 bool startedAsNewAlbum() {
     return newAlbum;
 }

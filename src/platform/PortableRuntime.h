@@ -7,9 +7,6 @@
 
 namespace mrl {
 
-// True when the launcher started the program (known once prepareRuntime has run).
-bool runsFromAlbumRuntime();
-
 // The variable by which an album's editor tells the new album it starts that it is new.
 inline constexpr char kNewAlbumVariable[] = "MRL_NEW_ALBUM";
 // True when the new-album command of an album's editor started the program (known once

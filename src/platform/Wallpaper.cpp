@@ -60,21 +60,21 @@ DesktopKind runningDesktop() {
                        qEnvironmentVariable("DESKTOP_SESSION"));
 }
 
-void applyDesktopWallpaper(const QString& picturePath, WallpaperStyle style) {
+void applyDesktopWallpaper(const QString& picturePath, WallpaperMode mode) {
     switch (const DesktopKind desktop = runningDesktop()) {
     case DesktopKind::Gnome:
     case DesktopKind::Mate:
     case DesktopKind::Cinnamon:
-        wallpaper::applyGsettings(desktop, picturePath, style);
+        wallpaper::applyGsettings(desktop, picturePath, mode);
         break;
     case DesktopKind::Kde:
-        wallpaper::applyKde(picturePath, style);
+        wallpaper::applyKde(picturePath, mode);
         break;
     case DesktopKind::Xfce:
-        wallpaper::applyXfce(picturePath, style);
+        wallpaper::applyXfce(picturePath, mode);
         break;
     case DesktopKind::OtherX11:
-        wallpaper::applyX11Root(picturePath, style);
+        wallpaper::applyX11Root(picturePath, mode);
         break;
     }
 }

@@ -27,15 +27,15 @@ GsettingsSchema schemaOf(DesktopKind desktop) {
 }
 
 // The "picture-options" names shared by the three schemas.
-QString optionOf(WallpaperStyle style) {
-    switch (style) {
-    case WallpaperStyle::Tiled:
+QString optionOf(WallpaperMode mode) {
+    switch (mode) {
+    case WallpaperMode::Tiled:
         return QStringLiteral("wallpaper");
-    case WallpaperStyle::Stretched:
+    case WallpaperMode::Stretched:
         return QStringLiteral("stretched");
-    case WallpaperStyle::Scaled:
+    case WallpaperMode::Scaled:
         return QStringLiteral("scaled");
-    case WallpaperStyle::Centred:
+    case WallpaperMode::Centred:
         break;
     }
     return QStringLiteral("centered");
@@ -80,13 +80,13 @@ bool hasKey(const QString& schema, const QString& key) {
 
 } // namespace
 
-void applyGsettings(DesktopKind desktop, const QString& picturePath, WallpaperStyle style) {
+void applyGsettings(DesktopKind desktop, const QString& picturePath, WallpaperMode mode) {
     const GsettingsSchema s = schemaOf(desktop);
     const auto spell = [&](const QString& path) { return s.takesUri ? fileUri(path) : path; };
     const QString value = freshValue(readKey(s.schema, s.pictureKey), spell(picturePath),
                                      spell(otherSpelling(picturePath)));
     // The layout first, so that the change of picture is drawn with it at once.
-    writeKey(s.schema, QStringLiteral("picture-options"), optionOf(style));
+    writeKey(s.schema, QStringLiteral("picture-options"), optionOf(mode));
     writeKey(s.schema, s.pictureKey, value);
     if (!s.darkPictureKey.isEmpty() && hasKey(s.schema, s.darkPictureKey))
         writeKey(s.schema, s.darkPictureKey, value);

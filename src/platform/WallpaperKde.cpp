@@ -10,15 +10,15 @@ namespace mrl::wallpaper {
 namespace {
 
 // Qt Quick Image.fillMode numbers, which Plasma's picture wallpaper uses.
-int fillModeOf(WallpaperStyle style) {
-    switch (style) {
-    case WallpaperStyle::Tiled:
+int fillModeOf(WallpaperMode mode) {
+    switch (mode) {
+    case WallpaperMode::Tiled:
         return 3; // Tile
-    case WallpaperStyle::Stretched:
+    case WallpaperMode::Stretched:
         return 0; // Stretch
-    case WallpaperStyle::Scaled:
+    case WallpaperMode::Scaled:
         return 1; // PreserveAspectFit
-    case WallpaperStyle::Centred:
+    case WallpaperMode::Centred:
         break;
     }
     return 6; // Pad
@@ -30,7 +30,7 @@ QString scriptString(const QString& text) {
 }
 
 // Each desktop gets the spelling of the picture it does not hold now, so it reloads.
-QString desktopScript(const QString& picturePath, WallpaperStyle style) {
+QString desktopScript(const QString& picturePath, WallpaperMode mode) {
     return QStringLiteral(
                "var plain = %1, other = %2;\n"
                "desktops().forEach(function (d) {\n"
@@ -40,15 +40,15 @@ QString desktopScript(const QString& picturePath, WallpaperStyle style) {
                "  d.writeConfig('Image', d.readConfig('Image') == plain ? other : plain);\n"
                "});\n")
         .arg(scriptString(fileUri(picturePath)), scriptString(fileUri(otherSpelling(picturePath))))
-        .arg(fillModeOf(style));
+        .arg(fillModeOf(mode));
 }
 
 } // namespace
 
-void applyKde(const QString& picturePath, WallpaperStyle style) {
+void applyKde(const QString& picturePath, WallpaperMode mode) {
     runTool("dbus-send",
             {"--session", "--print-reply", "--dest=org.kde.plasmashell", "/PlasmaShell",
-             "org.kde.PlasmaShell.evaluateScript", "string:" + desktopScript(picturePath, style)});
+             "org.kde.PlasmaShell.evaluateScript", "string:" + desktopScript(picturePath, mode)});
 }
 
 } // namespace mrl::wallpaper

@@ -9,15 +9,15 @@
 namespace mrl::wallpaper {
 namespace {
 
-QString hsetrootOption(WallpaperStyle style) {
-    switch (style) {
-    case WallpaperStyle::Tiled:
+QString hsetrootOption(WallpaperMode mode) {
+    switch (mode) {
+    case WallpaperMode::Tiled:
         return QStringLiteral("-tile");
-    case WallpaperStyle::Stretched:
+    case WallpaperMode::Stretched:
         return QStringLiteral("-fill");
-    case WallpaperStyle::Scaled:
+    case WallpaperMode::Scaled:
         return QStringLiteral("-full");
-    case WallpaperStyle::Centred:
+    case WallpaperMode::Centred:
         break;
     }
     return QStringLiteral("-center");
@@ -25,10 +25,10 @@ QString hsetrootOption(WallpaperStyle style) {
 
 } // namespace
 
-void applyX11Root(const QString& picturePath, WallpaperStyle style) {
+void applyX11Root(const QString& picturePath, WallpaperMode mode) {
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         throw wallpaperError(QStringLiteral("рабочий стол этого сеанса не поддерживается."));
-    runTool("hsetroot", {hsetrootOption(style), picturePath});
+    runTool("hsetroot", {hsetrootOption(mode), picturePath});
 }
 
 } // namespace mrl::wallpaper

@@ -15,15 +15,15 @@ const QString kImageKey = QStringLiteral("/last-image");
 const QString kStyleKey = QStringLiteral("/image-style");
 
 // xfdesktop's image-style numbers.
-QString styleNumber(WallpaperStyle style) {
-    switch (style) {
-    case WallpaperStyle::Tiled:
+QString styleNumber(WallpaperMode mode) {
+    switch (mode) {
+    case WallpaperMode::Tiled:
         return QStringLiteral("2");
-    case WallpaperStyle::Stretched:
+    case WallpaperMode::Stretched:
         return QStringLiteral("3");
-    case WallpaperStyle::Scaled:
+    case WallpaperMode::Scaled:
         return QStringLiteral("4");
-    case WallpaperStyle::Centred:
+    case WallpaperMode::Centred:
         break;
     }
     return QStringLiteral("1");
@@ -75,13 +75,13 @@ void writeProperty(const QString& property, const QString& type, const QString& 
 
 } // namespace
 
-void applyXfce(const QString& picturePath, WallpaperStyle style) {
+void applyXfce(const QString& picturePath, WallpaperMode mode) {
     const QString other = otherSpelling(picturePath);
     for (const QString& imageProperty : imageProperties()) {
         QString styleProperty = imageProperty;
         styleProperty.chop(kImageKey.size());
         styleProperty += kStyleKey;
-        writeProperty(styleProperty, QStringLiteral("int"), styleNumber(style));
+        writeProperty(styleProperty, QStringLiteral("int"), styleNumber(mode));
         writeProperty(imageProperty, QStringLiteral("string"),
                       freshValue(readProperty(imageProperty), picturePath, other));
     }

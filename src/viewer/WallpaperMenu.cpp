@@ -9,17 +9,18 @@ namespace {
 struct WallpaperItem {
     const char* name;
     const char* caption;
-    int tag; // 1 centred, 2 tiled, 3 stretched, 4 proportional
+    mrl::WallpaperMode mode;
 };
 constexpr WallpaperItem kWallpaperItems[] = {
-    {"pnnnProportional", "Пропорционально", 4},
-    {"pnnnStretch", "Растянуть", 3},
-    {"pnnnCenter", "По центру", 1},
-    {"pnnnTile", "Плиткой", 2},
+    {"pnnnProportional", "Пропорционально", mrl::WallpaperMode::Scaled},
+    {"pnnnStretch", "Растянуть", mrl::WallpaperMode::Stretched},
+    {"pnnnCenter", "По центру", mrl::WallpaperMode::Centred},
+    {"pnnnTile", "Плиткой", mrl::WallpaperMode::Tiled},
 };
 } // namespace
 
-QMenu* createWallpaperMenu(QWidget* window, const std::function<void(int mode)>& onMode) {
+QMenu* createWallpaperMenu(QWidget* window,
+                           const std::function<void(mrl::WallpaperMode mode)>& onMode) {
     auto* pmnWork = new QMenu(window);
     pmnWork->setObjectName(QStringLiteral("pmnWork"));
     QMenu* pnnWall = pmnWork->addMenu(QStringLiteral("На рабочий стол..."));
@@ -27,8 +28,8 @@ QMenu* createWallpaperMenu(QWidget* window, const std::function<void(int mode)>&
     for (const WallpaperItem& entry : kWallpaperItems) {
         QAction* action = pnnWall->addAction(QString::fromUtf8(entry.caption));
         action->setObjectName(QLatin1String(entry.name));
-        action->setData(entry.tag);
-        const int mode = entry.tag;
+        action->setData(static_cast<int>(entry.mode));
+        const mrl::WallpaperMode mode = entry.mode;
         QObject::connect(action, &QAction::triggered, window,
                          mrl::ui::guarded(window, [onMode, mode] { onMode(mode); }));
     }

@@ -4,9 +4,12 @@
 
 #include <functional>
 
+#include "platform/Wallpaper.h"
+
 class QMenu;
 class QWidget;
 
-// Each sub-item carries its mode as tag (its data) and runs `onMode` with it, inside the
-// handler wrapper of `window`.
-QMenu* createWallpaperMenu(QWidget* window, const std::function<void(int mode)>& onMode);
+// Each sub-item carries its mode's number as its data and runs `onMode` with the mode, inside
+// the handler wrapper of `window`.
+QMenu* createWallpaperMenu(QWidget* window,
+                           const std::function<void(mrl::WallpaperMode mode)>& onMode);

@@ -15,6 +15,7 @@
 #include "ui/Messages.h"
 #include "viewer/FullPicture.h"
 #include "viewer/WallpaperMenu.h"
+#include "viewer/WindowStyle.h"
 
 namespace {
 // The pause after a photo is shown before its neighbours are decoded: a person stepping
@@ -57,7 +58,7 @@ void TfrmFullScr::createControls() {
 }
 
 void TfrmFullScr::createPopupMenu() {
-    pmnWork = createWallpaperMenu(this, [this](int mode) { pnnnCenterClick(mode); });
+    pmnWork = createWallpaperMenu(this, [this](mrl::WallpaperMode mode) { pnnnCenterClick(mode); });
 }
 
 void TfrmFullScr::connectHandlers() {
@@ -77,12 +78,7 @@ void TfrmFullScr::FormCreate() {
 }
 
 void TfrmFullScr::setStayOnTop(bool stayOnTop) {
-    // A plain top-level window rather than a dialog: window managers give dialogs frames and
-    // keep them off full screen.
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if (stayOnTop)
-        flags |= Qt::WindowStaysOnTopHint;
-    setWindowFlags(flags);
+    setWindowFlags(fullScreenWindowFlags(stayOnTop));
 }
 
 mrl::PhotoScreen TfrmFullScr::photoScreen() const {
@@ -213,7 +209,7 @@ void TfrmFullScr::FormKeyUp(int key) {
         accept();
 }
 
-void TfrmFullScr::pnnnCenterClick(int wallpaperMode) {
+void TfrmFullScr::pnnnCenterClick(mrl::WallpaperMode wallpaperMode) {
     mrl::ui::BusyCursor busy;
     SysDocs::SetDesktopWallpaper(shownPhotoPath_, wallpaperMode);
 }

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Wallpaper.h"
 #include "services/view/PhotoPreparer.h"
 #include "services/view/PhotoSteps.h"
 
@@ -49,7 +50,7 @@ public:
     void imgFullDblClick();
     void FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
     void FormKeyUp(int key);
-    void pnnnCenterClick(int wallpaperMode);
+    void pnnnCenterClick(mrl::WallpaperMode wallpaperMode);
 
     // Closes the view and releases the photo, whichever way the window is closed.
     void done(int result) override;

@@ -1,15 +1,13 @@
-// The viewer window's controls: built in code from the tool-bar and menu tables, and the
-// wiring of every control to its handler.
+// The viewer window's controls, built in code, and the wiring of the timers and the page picture
+// to their handlers (the commands' own table is in main_toolbar.cpp).
 #include "viewer/main.h"
 
 #include <QAction>
-#include <QFrame>
 #include <QMenu>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "forms/ToolbarIcons.h"
 #include "platform/PortableRuntime.h"
 #include "platform/StartupTrace.h"
 #include "services/page/PageComposer.h"
@@ -20,14 +18,10 @@
 #include "ui/Messages.h"
 
 namespace {
-constexpr int kSeparatorWidth = 8;
 constexpr int kSlideIntervalMs = 5000;
-// How long a page must stay on screen before its neighbours are prepared: key presses in a
-// quick row leave the background alone.
 // The neighbours are prepared as soon as the page shown has been painted: a person who keeps
 // turning gets each page from the prepared ones.
 constexpr int kPrefetchDelayMs = 0;
-constexpr int kCtrl = 0x4000; // a short-cut value with Ctrl held
 } // namespace
 
 TfrmMRL::TfrmMRL(QWidget* parent)
@@ -39,6 +33,7 @@ TfrmMRL::TfrmMRL(QWidget* parent)
     createControls();
     createToolBar();
     createHiddenMenu();
+    connectCommands();
     createPopupMenu();
     connectHandlers();
     newAlbumStart_ = mrl::startedAsNewAlbum();
@@ -81,111 +76,12 @@ void TfrmMRL::createControls() {
     prefetchDelay_->setInterval(kPrefetchDelayMs);
 }
 
-void TfrmMRL::addSeparator() {
-    auto* line = new QFrame(tbrTools);
-    line->setFrameShape(QFrame::VLine);
-    line->setFrameShadow(QFrame::Sunken);
-    line->setFixedWidth(kSeparatorWidth);
-    tbrTools->addWidget(line);
-}
-
-QAction* TfrmMRL::addToolButton(int imageIndex, const QString& hint) {
-    QAction* action = tbrTools->addAction(mrl::forms::toolbarIcon(imageIndex), QString());
-    action->setToolTip(hint);
-    if (QWidget* button = tbrTools->widgetForAction(action))
-        button->setFocusPolicy(Qt::NoFocus); // Space must reach the slide-show short-cut
-    return action;
-}
-
-void TfrmMRL::createToolBar() {
-    addSeparator(); // Sep1
-    tbnFirst = addToolButton(0, QStringLiteral("Первая страница (Home)"));
-    tbnPrev = addToolButton(1, QStringLiteral("Предыдущая страница (Left)"));
-    tbnNext = addToolButton(2, QStringLiteral("Следующая страница (Right)"));
-    tbnLast = addToolButton(3, QStringLiteral("Последняя страница (End)"));
-    addSeparator(); // Sep2
-    tbnSlide = addToolButton(10, QStringLiteral("Слайдшоу (Space)"));
-    tbnSlide->setCheckable(true);
-    addSeparator(); // Sep3
-    tbnFullLeft = addToolButton(4, QStringLiteral("Увеличить левое фото (Ctrl+Left)"));
-    tbnFullRight = addToolButton(5, QStringLiteral("Увеличить правое фото (Ctrl+Right)"));
-    addSeparator();
-    Sep4 = tbrTools->actions().constLast();
-    tbnOptions = addToolButton(6, QStringLiteral("Настройки"));
-    addSeparator(); // Sep5
-    tbnAbout = addToolButton(7, QStringLiteral("О программе..."));
-    tbnHelp = addToolButton(11, QString());
-    addSeparator(); // Sep6
-    tbnMinimize = addToolButton(8, QStringLiteral("Свернуть..."));
-    tbnClose = addToolButton(9, QStringLiteral("Выход (Esc)"));
-    addSeparator(); // Sep7
-    lblPicInfo = new QLabel(tbrTools);
-    lblPicInfo->setObjectName(QStringLiteral("lblPicInfo"));
-    lblPicInfo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    tbrTools->addWidget(lblPicInfo);
-    addSeparator(); // ToolButton1
-    lblSizes = new QLabel(tbrTools);
-    lblSizes->setObjectName(QStringLiteral("lblSizes"));
-    lblSizes->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    tbrTools->addWidget(lblSizes);
-}
-
-void TfrmMRL::createHiddenMenu() {
-    // Never shown: its items carry the keyboard short-cuts, which act only while the item
-    // is enabled.
-    MainMenu1 = new QMenu(this);
-    auto item = [this](const QString& caption, int shortcut) {
-        QAction* action = MainMenu1->addAction(caption);
-        const int key = shortcut & ~kCtrl;
-        const QKeyCombination combination = (shortcut & kCtrl)
-                                                ? QKeyCombination(Qt::ControlModifier, Qt::Key(key))
-                                                : QKeyCombination(Qt::Key(key));
-        action->setShortcut(QKeySequence(combination));
-        action->setShortcutContext(Qt::WindowShortcut);
-        addAction(action);
-        return action;
-    };
-    mnnExit = item(QStringLiteral("Выход"), Qt::Key_Escape);
-    mnnFirst = item(QStringLiteral("Первая"), Qt::Key_Home);
-    mnnPrev = item(QStringLiteral("Предыдущая"), Qt::Key_Left);
-    mnnNext = item(QStringLiteral("Следующая"), Qt::Key_Right);
-    mnnLast = item(QStringLiteral("Последняя"), Qt::Key_End);
-    MainMenu1->addSeparator(); // N1
-    mnnSlide = item(QStringLiteral("Слайдшоу"), Qt::Key_Space);
-    mnnLeft = item(QStringLiteral("Левый"), kCtrl | Qt::Key_Left);
-    mnnRight = item(QStringLiteral("Правый"), kCtrl | Qt::Key_Right);
-}
-
 void TfrmMRL::createPopupMenu() {
-    pmnWork = createWallpaperMenu(this, [this](int mode) { pnnnCenterClick(mode); });
+    pmnWork = createWallpaperMenu(this, [this](mrl::WallpaperMode mode) { pnnnCenterClick(mode); });
 }
 
 void TfrmMRL::connectHandlers() {
     using mrl::ui::guarded;
-    const auto on = [this](QAction* action, void (TfrmMRL::*handler)()) {
-        connect(action, &QAction::triggered, this,
-                guarded(this, [this, handler] { (this->*handler)(); }));
-    };
-    on(tbnFirst, &TfrmMRL::tbnFirstClick);
-    on(mnnFirst, &TfrmMRL::tbnFirstClick);
-    on(tbnPrev, &TfrmMRL::tbnPrevClick);
-    on(mnnPrev, &TfrmMRL::tbnPrevClick);
-    on(tbnNext, &TfrmMRL::tbnNextClick);
-    on(mnnNext, &TfrmMRL::tbnNextClick);
-    on(tbnLast, &TfrmMRL::tbnLastClick);
-    on(mnnLast, &TfrmMRL::tbnLastClick);
-    on(tbnSlide, &TfrmMRL::tbnSlideClick);
-    on(mnnSlide, &TfrmMRL::mnnSlideClick);
-    on(tbnFullLeft, &TfrmMRL::tbnFullLeftClick);
-    on(mnnLeft, &TfrmMRL::tbnFullLeftClick);
-    on(tbnFullRight, &TfrmMRL::tbnFullRightClick);
-    on(mnnRight, &TfrmMRL::tbnFullRightClick);
-    on(tbnOptions, &TfrmMRL::tbnOptionsClick);
-    on(tbnAbout, &TfrmMRL::tbnAboutClick);
-    on(tbnHelp, &TfrmMRL::tbnHelpClick);
-    on(tbnMinimize, &TfrmMRL::tbnMinimizeClick);
-    on(tbnClose, &TfrmMRL::tbnCloseClick);
-    on(mnnExit, &TfrmMRL::tbnCloseClick);
     connect(tmrSlide, &QTimer::timeout, this, guarded(this, [this] { tmrSlideTimer(); }));
     connect(prefetchDelay_, &QTimer::timeout, this,
             guarded(this, [this] { preparePagesAround(); }));

@@ -11,6 +11,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include "platform/Wallpaper.h"
 #include "viewer/PagePicture.h"
 
 class QAction;
@@ -105,7 +106,7 @@ public:
     void tmrSlideTimer();
     void tbnFullLeftClick();
     void tbnFullRightClick();
-    void pnnnCenterClick(int wallpaperMode);
+    void pnnnCenterClick(mrl::WallpaperMode wallpaperMode);
     void tbnOptionsClick();
     void tbnAboutClick();
     void tbnHelpClick();
@@ -117,12 +118,15 @@ protected:
 
 private:
     void createControls();
+    // The commands' tool buttons and short-cuts, made from one table (main_toolbar.cpp).
     void createToolBar();
     void createHiddenMenu();
+    void connectCommands();
     void createPopupMenu();
     void connectHandlers();
     QAction* addToolButton(int imageIndex, const QString& hint);
-    void addSeparator();
+    QAction* addSeparator();
+    QLabel* addStatusLabel(const QString& name);
 
     void applyWindowStyle();
     void showEmptyAlbumMessage();

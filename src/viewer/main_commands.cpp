@@ -1,8 +1,14 @@
 // The viewer's window-level commands.
 #include "viewer/main.h"
 
+#include "about/ProgramCredits.h"
 #include "ui/CloseQuery.h"
 #include "ui/Messages.h"
+
+void TfrmMRL::tbnAboutClick() {
+    if (frmAbout_ != nullptr)
+        mrl::about::showProgramCredits(*frmAbout_);
+}
 
 void TfrmMRL::tbnHelpClick() {
     mrl::ui::showPlainMessage(this, QStringLiteral("Справка пока на доработке!!!"));

@@ -77,7 +77,7 @@ void TfrmMRL::tbnFullRightClick() {
     enlargePagePhoto(1);
 }
 
-void TfrmMRL::pnnnCenterClick(int wallpaperMode) {
+void TfrmMRL::pnnnCenterClick(mrl::WallpaperMode wallpaperMode) {
     mrl::ui::BusyCursor busy;
     SysDocs::SetDesktopWallpaper(wallpaperPhotoPath_, wallpaperMode);
 }

@@ -24,6 +24,7 @@
 #include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
 #include "ui/Messages.h"
+#include "viewer/WindowStyle.h"
 
 void TfrmMRL::FormCreate() {
     stayOnTop_ = mrl::Settings::stayOnTop();
@@ -75,9 +76,7 @@ void TfrmMRL::FormCreate() {
 
 void TfrmMRL::applyWindowStyle() {
     const bool wasVisible = isVisible();
-    Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
-    if (stayOnTop_)
-        flags |= Qt::WindowStaysOnTopHint;
+    const Qt::WindowFlags flags = fullScreenWindowFlags(stayOnTop_);
     if (windowFlags() != flags)
         setWindowFlags(flags); // hides a visible window
     setWindowState(Qt::WindowFullScreen);

@@ -113,7 +113,8 @@ const struct {
     {"thumbnail", [](const QString& path) { return describe(mrl::makeThumbnail(path)); }},
     {"wallpaper",
      [](const QString& path) {
-         return describe(mrl::buildWallpaperBitmap(path, mrl::kWallpaperScaled, QSize(1920, 1080)));
+         return describe(
+             mrl::buildWallpaperBitmap(path, mrl::WallpaperMode::Scaled, QSize(1920, 1080)));
      }},
     {"skin piece",
      [](const QString& path) {

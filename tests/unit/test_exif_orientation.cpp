@@ -61,7 +61,7 @@ TEST(ExifOrientation, EveryOrientationShowsUprightWhereverThePhotoIsShown) {
         expectQuartersUpright(mrl::makeThumbnail(path), QRect(0, 0, 30, 30), "thumbnail");
 
         const QImage wallpaper =
-            mrl::buildWallpaperBitmap(path, mrl::kWallpaperScaled, QSize(120, 100));
+            mrl::buildWallpaperBitmap(path, mrl::WallpaperMode::Scaled, QSize(120, 100));
         // Landscape upright: spans the width, 80 high, centred.
         expectQuartersUpright(wallpaper, QRect(0, 10, 120, 80), "wallpaper");
 

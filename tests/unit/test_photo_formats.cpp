@@ -246,7 +246,7 @@ const ShownOn kPaths[] = {
     {"thumbnail", [](const QString& path, QSize) { return mrl::makeThumbnail(path); }, false},
     {"wallpaper",
      [](const QString& path, QSize size) {
-         return mrl::buildWallpaperBitmap(path, mrl::kWallpaperStretched, size * 2);
+         return mrl::buildWallpaperBitmap(path, mrl::WallpaperMode::Stretched, size * 2);
      },
      false},
 };

@@ -50,7 +50,7 @@ const struct {
     {"wallpaper",
      [](const QString& path) {
          return sizeText(
-             mrl::buildWallpaperBitmap(path, mrl::kWallpaperScaled, QSize(1920, 1080)).size());
+             mrl::buildWallpaperBitmap(path, mrl::WallpaperMode::Scaled, QSize(1920, 1080)).size());
      }},
     {"camera date",
      [](const QString& path) {

@@ -51,7 +51,8 @@ TEST(WallpaperLayout, PlacesThePhotoPerMode) {
         SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", photo " << c.photo.width() << "x"
                                         << c.photo.height() << ", screen " << c.screen.width()
                                         << "x" << c.screen.height());
-        const mrl::WallpaperLayout layout = wallpaperLayout(c.mode, c.photo, c.screen);
+        const mrl::WallpaperLayout layout =
+            wallpaperLayout(mrl::WallpaperMode(c.mode), c.photo, c.screen);
         EXPECT_EQ(layout.canvas, c.canvas);
         EXPECT_EQ(layout.target.left(), c.left);
         EXPECT_EQ(layout.target.top(), c.top);
@@ -92,7 +93,7 @@ protected:
 TEST_F(WallpaperBitmap, ScaledCropsTheTopAndBottomEvenly) {
     // 30 x 27 on 30 x 20: k = 1, the photo is 7 rows too high; 13 - 10 = 3 rows go above.
     const QString photo = writeBitmap("p.bmp", coordinatePicture(30, 27));
-    const QImage wall = mrl::buildWallpaperBitmap(photo, 4, QSize(30, 20));
+    const QImage wall = mrl::buildWallpaperBitmap(photo, mrl::WallpaperMode::Scaled, QSize(30, 20));
     ASSERT_EQ(wall.size(), QSize(30, 20));
     EXPECT_EQ(wall.pixelColor(0, 0), fromPhoto(0, 3));
     EXPECT_EQ(wall.pixelColor(29, 19), fromPhoto(29, 22));
@@ -101,7 +102,7 @@ TEST_F(WallpaperBitmap, ScaledCropsTheTopAndBottomEvenly) {
 TEST_F(WallpaperBitmap, ScaledRepeatsPixelsAndFillsTheBandsBlack) {
     // 4 x 2 on 8 x 8: doubled to 8 x 4 between rows 2 and 6, without smoothing.
     const QString photo = writeBitmap("p.bmp", coordinatePicture(4, 2));
-    const QImage wall = mrl::buildWallpaperBitmap(photo, 4, QSize(8, 8));
+    const QImage wall = mrl::buildWallpaperBitmap(photo, mrl::WallpaperMode::Scaled, QSize(8, 8));
     ASSERT_EQ(wall.size(), QSize(8, 8));
     for (int x = 0; x < 8; ++x) {
         SCOPED_TRACE(x);
@@ -114,7 +115,8 @@ TEST_F(WallpaperBitmap, ScaledRepeatsPixelsAndFillsTheBandsBlack) {
 
 TEST_F(WallpaperBitmap, StretchedCoversTheScreenAndDropsPixels) {
     const QString photo = writeBitmap("p.bmp", coordinatePicture(16, 12));
-    const QImage wall = mrl::buildWallpaperBitmap(photo, 3, QSize(8, 9));
+    const QImage wall =
+        mrl::buildWallpaperBitmap(photo, mrl::WallpaperMode::Stretched, QSize(8, 9));
     ASSERT_EQ(wall.size(), QSize(8, 9));
     EXPECT_EQ(wall.pixelColor(0, 0), fromPhoto(0, 0));
     EXPECT_EQ(wall.pixelColor(7, 8), fromPhoto(14, 10)); // 7 * 16 / 8, 8 * 12 / 9
@@ -122,10 +124,11 @@ TEST_F(WallpaperBitmap, StretchedCoversTheScreenAndDropsPixels) {
 
 TEST_F(WallpaperBitmap, CentredAndTiledGiveTheSameFile) {
     const QString photo = writeBitmap("p.bmp", coordinatePicture(13, 7));
-    const QImage centred = mrl::buildWallpaperBitmap(photo, 1, QSize(800, 600));
+    const QImage centred =
+        mrl::buildWallpaperBitmap(photo, mrl::WallpaperMode::Centred, QSize(800, 600));
     const QByteArray centredFile = mrl::encodeWallpaperBmp(centred);
-    EXPECT_EQ(centredFile,
-              mrl::encodeWallpaperBmp(mrl::buildWallpaperBitmap(photo, 2, QSize(800, 600))));
+    EXPECT_EQ(centredFile, mrl::encodeWallpaperBmp(mrl::buildWallpaperBitmap(
+                               photo, mrl::WallpaperMode::Tiled, QSize(800, 600))));
     EXPECT_EQ(centred, coordinatePicture(13, 7));
     // A Windows bitmap file that reads back as the photo.
     EXPECT_TRUE(centredFile.startsWith("BM"));
@@ -146,7 +149,8 @@ TEST_F(WallpaperBitmap, TheExtensionChoosesTheDecoderInAnyLetterCase) {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(jpeg);
         file.close();
-        const QImage wall = mrl::buildWallpaperBitmap(file.fileName(), 1, QSize());
+        const QImage wall =
+            mrl::buildWallpaperBitmap(file.fileName(), mrl::WallpaperMode::Centred, QSize());
         ASSERT_EQ(wall.size(), QSize(24, 16));
         EXPECT_NEAR(wall.pixelColor(12, 8).green(), 200, 4);
     }
@@ -155,7 +159,9 @@ TEST_F(WallpaperBitmap, TheExtensionChoosesTheDecoderInAnyLetterCase) {
     ASSERT_TRUE(disguised.open(QIODevice::WriteOnly));
     disguised.write(jpeg);
     disguised.close();
-    EXPECT_THROW(mrl::buildWallpaperBitmap(disguised.fileName(), 1, QSize()), mrl::AppError);
+    EXPECT_THROW(
+        mrl::buildWallpaperBitmap(disguised.fileName(), mrl::WallpaperMode::Centred, QSize()),
+        mrl::AppError);
 }
 
 // SetDesktopWallpaper's early ends, before any desktop is asked: the backgrounds folder is
@@ -182,17 +188,21 @@ TEST_F(WallpaperFile, WindowsDirIsTheBackgroundsFolder) {
 
 TEST_F(WallpaperFile, AMissingPhotoChangesNothing) {
     for (int mode = 1; mode <= 4; ++mode)
-        EXPECT_FALSE(SysDocs::SetDesktopWallpaper(album_.file("pic/none.jpg"), mode));
-    EXPECT_FALSE(SysDocs::SetDesktopWallpaper(album_.path(), 1)); // a folder is no photo
+        EXPECT_FALSE(
+            SysDocs::SetDesktopWallpaper(album_.file("pic/none.jpg"), mrl::WallpaperMode(mode)));
+    EXPECT_FALSE(SysDocs::SetDesktopWallpaper(album_.path(),
+                                              mrl::WallpaperMode::Centred)); // a folder is no photo
     EXPECT_FALSE(QFile::exists(wallpaperFile()));
 }
 
 TEST_F(WallpaperFile, AnUnreadablePhotoWritesNothing) {
     album_.write("pic/broken.jpg", "\xFF\xD8\xFF\xE0 not really a JPEG");
     album_.write("pic/broken.bmp", "BM and then nothing");
-    EXPECT_THROW(SysDocs::SetDesktopWallpaper(album_.file("pic/broken.jpg"), 4), mrl::AppError);
+    EXPECT_THROW(
+        SysDocs::SetDesktopWallpaper(album_.file("pic/broken.jpg"), mrl::WallpaperMode::Scaled),
+        mrl::AppError);
     try {
-        SysDocs::SetDesktopWallpaper(album_.file("pic/broken.bmp"), 1);
+        SysDocs::SetDesktopWallpaper(album_.file("pic/broken.bmp"), mrl::WallpaperMode::Centred);
         ADD_FAILURE() << "no error";
     } catch (const mrl::AppError& error) {
         EXPECT_TRUE(error.text().contains("Bitmap image is not valid")) << error.what();

@@ -149,7 +149,7 @@ TEST_F(DesktopSession, GsettingsDesktopsKeepThePictureAndLayout) {
         QString previous;
         for (int mode = 1; mode <= 4; ++mode) {
             SCOPED_TRACE(mode);
-            ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, mode));
+            ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, mrl::WallpaperMode(mode)));
             EXPECT_EQ(gsetting(desktop.schema, "picture-options"), options[mode - 1]);
             const QString stored = gsetting(desktop.schema, desktop.pictureKeys[0]);
             EXPECT_EQ(namedFile(stored), wallpaperFile());
@@ -175,7 +175,7 @@ TEST_F(DesktopSession, XfceSetsEveryBackdrop) {
     QString previous;
     for (int mode = 1; mode <= 4; ++mode) {
         SCOPED_TRACE(mode);
-        ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, mode));
+        ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, mrl::WallpaperMode(mode)));
         for (QString property : made) {
             const QString stored = run("xfconf-query", {"-c", "xfce4-desktop", "-p", property});
             EXPECT_EQ(namedFile(stored), wallpaperFile()) << property.toStdString();
@@ -190,7 +190,7 @@ TEST_F(DesktopSession, XfceSetsEveryBackdrop) {
 
 TEST_F(DesktopSession, XfceWithoutBackdropsGetsOneForTheScreen) {
     env_.set("XDG_CURRENT_DESKTOP", "XFCE");
-    ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, 3));
+    ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, mrl::WallpaperMode::Stretched));
     const QStringList properties = run("xfconf-query", {"-c", "xfce4-desktop", "-l"}).split('\n');
     const QStringList images = properties.filter("/last-image");
     ASSERT_EQ(images.size(), 1) << properties.join(' ').toStdString();
@@ -203,7 +203,7 @@ TEST_F(DesktopSession, XfceWithoutBackdropsGetsOneForTheScreen) {
 // plasmashell to run the KDE script: the user is told, and the earlier wallpaper file stays.
 TEST_F(DesktopSession, ADesktopThatKeepsNothingIsReported) {
     env_.set("XDG_CURRENT_DESKTOP", "GNOME");
-    ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, 1));
+    ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, mrl::WallpaperMode::Centred));
     QFile file(wallpaperFile());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
@@ -225,7 +225,7 @@ TEST_F(DesktopSession, ADesktopThatKeepsNothingIsReported) {
         env_.set("XDG_CURRENT_DESKTOP", c.desktop);
         env_.set("DBUS_SESSION_BUS_ADDRESS", c.bus);
         try {
-            SysDocs::SetDesktopWallpaper(otherPhoto, 4);
+            SysDocs::SetDesktopWallpaper(otherPhoto, mrl::WallpaperMode::Scaled);
             ADD_FAILURE() << "no error";
         } catch (const mrl::AppError& error) {
             EXPECT_TRUE(error.text().startsWith("Не удалось установить обои рабочего стола"))
@@ -313,7 +313,7 @@ TEST_F(RootWindow, ShowsEachMode) {
     };
     for (int mode = 1; mode <= 4; ++mode) {
         SCOPED_TRACE(mode);
-        ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, mode));
+        ASSERT_TRUE(SysDocs::SetDesktopWallpaper(photoPath_, mrl::WallpaperMode(mode)));
         const QImage shot = screenshot();
         ASSERT_EQ(shot.size(), screen_);
         for (const Point& p : expected[mode - 1])
@@ -333,7 +333,8 @@ TEST_F(RootWindow, ShowsEachMode) {
 
 TEST_F(RootWindow, WithoutADisplayIsReported) {
     env_.set("DISPLAY", QByteArray());
-    EXPECT_THROW(SysDocs::SetDesktopWallpaper(photoPath_, 1), mrl::AppError);
+    EXPECT_THROW(SysDocs::SetDesktopWallpaper(photoPath_, mrl::WallpaperMode::Centred),
+                 mrl::AppError);
     EXPECT_FALSE(QFile::exists(dir_.path() + "/backgrounds/mrlWall.bmp"));
 }
 

@@ -12,6 +12,7 @@
 #include "demo_photos.h"
 #include "platform/AppError.h"
 #include "services/album/AlbumList.h"
+#include "services/album/AlbumListFormat.h"
 #include "services/album/AlbumPaths.h"
 #include "services/sysdocs/FileTimes.h"
 #include "services/sysdocs/SysDocs.h"
@@ -49,14 +50,14 @@ bool photosArePresent(const QString& photoFolder) {
 void writeAlbumList(const QString& album) {
     const QString listFile = mrl::AlbumPaths(album).listFile();
     SysDocs::CreateEmptyFile(listFile);
-    SysDocs::WriteListValue(listFile, QStringLiteral("Info"), QStringLiteral("Program"),
-                            QStringLiteral("Marivell v2.1"));
-    int section = 0;
+    SysDocs::WriteListValue(listFile, mrl::kAlbumInfoSection, mrl::kAlbumProgramKey,
+                            mrl::albumProgramText());
+    int position = 0;
     for (const ListedPhoto& photo : kAlbumOrder) {
-        const QString name = QString::number(section++);
-        SysDocs::WriteListValue(listFile, name, QStringLiteral("Path"),
+        const QString name = mrl::albumPhotoSection(position++);
+        SysDocs::WriteListValue(listFile, name, mrl::kAlbumPathKey,
                                 QString::fromUtf8(photo.storedPath));
-        SysDocs::WriteListValue(listFile, name, QStringLiteral("Text"),
+        SysDocs::WriteListValue(listFile, name, mrl::kAlbumTextKey,
                                 QString::fromUtf8(photo.caption));
         const QString path = mrl::resolveAlbumPath(album, QString::fromUtf8(photo.storedPath));
         mrl::setFileModificationTime(

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "services/album/AlbumList.h"
+#include "services/album/AlbumListFormat.h"
 #include "services/album/AlbumPaths.h"
 #include "services/sysdocs/SysDocs.h"
 
@@ -16,8 +17,6 @@ const QChar kBar = QLatin1Char('|');
 // A Linux file name may hold "|", which would end the path early; inside an item such a bar
 // is kept as U+0000, which no file name can hold.
 const QChar kBarInPath = QChar(u'\0');
-// What the list reading gives for a section without "Text".
-const QString kAbsent = QStringLiteral("ERROR");
 } // namespace
 
 QString ItemPath(const QString& item) {
@@ -40,7 +39,7 @@ QStringList loadAlbumItems(const QString& appDir) {
     if (QFileInfo::exists(album.listFile())) {
         for (const AlbumListEntry& entry : readAlbumList(appDir, true))
             items.append(
-                MakeItem(entry.path, entry.caption == kAbsent ? QString() : entry.caption));
+                MakeItem(entry.path, entry.caption == kAbsentValue ? QString() : entry.caption));
         return items;
     }
     QStringList photos;

@@ -10,13 +10,12 @@
 #include <QStringList>
 
 #include "platform/FolderEntries.h"
+#include "services/album/AlbumListFormat.h"
 #include "services/album/AlbumPaths.h"
 #include "services/ini/IniDocument.h"
 
 namespace mrl {
 namespace {
-
-const QString kAbsent = QStringLiteral("ERROR");
 
 QString joinPath(const QString& folder, const QString& name) {
     if (folder.isEmpty())
@@ -218,9 +217,9 @@ template <typename Take> void forEachAlbumPhoto(const QString& appDir, Take take
     const IniDocument list = IniDocument::load(listPath);
     AlbumPathResolver resolver(appDir);
     for (int n = 0;; ++n) {
-        const QString section = QString::number(n);
-        const std::optional<QString> stored = list.value(section, QStringLiteral("Path"));
-        if (!stored || *stored == kAbsent)
+        const QString section = albumPhotoSection(n);
+        const std::optional<QString> stored = list.value(section, kAlbumPathKey);
+        if (!stored || *stored == kAbsentValue)
             break; // a gap ends the album
         const QString path = resolver.existingPhoto(*stored);
         if (!path.isEmpty()) // a missing photo is left out; reading goes on
@@ -238,7 +237,7 @@ QList<AlbumListEntry> readAlbumList(const QString& appDir, bool withCaptions) {
             entry.section = n;
             entry.path = path;
             if (withCaptions)
-                entry.caption = list.value(section, QStringLiteral("Text")).value_or(kAbsent);
+                entry.caption = list.value(section, kAlbumTextKey).value_or(kAbsentValue);
             entries.append(entry);
         });
     return entries;

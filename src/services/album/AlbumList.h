@@ -11,7 +11,7 @@ namespace mrl {
 struct AlbumListEntry {
     int section = 0; // the photo section's number in the file
     QString path;    // resolved path of an existing photo file
-    QString caption; // "Text" of the section; "ERROR" when absent
+    QString caption; // "Text" of the section; kAbsentValue when absent
 };
 
 // Reads "Path" of sections 0, 1, 2, ... of the album list in `appDir` until the first

@@ -8,14 +8,6 @@
 
 namespace mrl {
 
-QString albumCoderText() {
-    return QStringLiteral(MRL_AUTHOR_CREDIT);
-}
-
-QString albumContactText() {
-    return QStringLiteral(MRL_CONTACT_EMAIL);
-}
-
 QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
     if (appDir.isEmpty() || !photoPath.startsWith(appDir))
         return photoPath;
@@ -31,12 +23,10 @@ QString storedAlbumPath(const QString& appDir, const QString& photoPath) {
 
 IniDocument buildAlbumList(const QString& appDir, const QStringList& items, IniEncoding encoding) {
     IniDocument list = IniDocument::empty(encoding);
-    const QString info = QStringLiteral("Info");
-    list.setValue(info, QStringLiteral("Program"), kAlbumProgramName);
-    list.setValue(info, QStringLiteral("Coder"), albumCoderText());
-    list.setValue(info, QStringLiteral("E-mail"), albumContactText());
+    for (const AlbumListValue& header : albumListHeader())
+        list.setValue(kAlbumInfoSection, header.key, header.value);
     for (qsizetype n = 0; n < items.size(); ++n) {
-        const QString section = QString::number(n);
+        const QString section = albumPhotoSection(n);
         const QString path = ItemPath(items[n]);
         // The message says whether the photo's file name or its caption could not be stored.
         const auto store = [&](const QString& key, const QString& value, const QString& what) {
@@ -50,8 +40,8 @@ IniDocument buildAlbumList(const QString& appDir, const QStringList& items, IniE
                                    .arg(path, what, error.text()));
             }
         };
-        store(QStringLiteral("Path"), storedAlbumPath(appDir, path), QStringLiteral("имя файла"));
-        store(QStringLiteral("Text"), ItemText(items[n]), QStringLiteral("подпись"));
+        store(kAlbumPathKey, storedAlbumPath(appDir, path), QStringLiteral("имя файла"));
+        store(kAlbumTextKey, ItemText(items[n]), QStringLiteral("подпись"));
     }
     return list;
 }

@@ -5,26 +5,21 @@
 #include <QString>
 #include <QStringList>
 
+#include "services/album/AlbumListFormat.h"
 #include "services/ini/IniDocument.h"
 
 namespace mrl {
 
-// What "Info" says about the program that wrote the list.
-inline const QString kAlbumProgramName = QStringLiteral("Marivell v2.1");
 // The program the autorun description starts: the album's program file.
 inline const QString kAutorunProgram = QStringLiteral("mrl.bin");
 inline const QString kAutorunIcon = QStringLiteral("icon.ico");
-
-// The author credit and contact address the build was made with.
-QString albumCoderText();
-QString albumContactText();
 
 // The "Path" value stored for a photo: relative to `appDir` with "\" separators when the
 // photo lies below it, otherwise the path as it stands.
 QString storedAlbumPath(const QString& appDir, const QString& photoPath);
 
-// The whole album list for `items` (see AlbumItems.h): "Info", then sections 0, 1, ... with
-// "Path" and "Text", in `encoding` behind its byte-order mark. A Windows-1251 list that must
+// The whole album list for `items` (see AlbumItems.h): the header, then the photos' sections
+// (AlbumListFormat.h), in `encoding` behind its byte-order mark. A Windows-1251 list that must
 // hold a character outside the code page is written as UTF-8 with its mark instead. Throws
 // AppError naming the item when its path or caption cannot be stored (a line break).
 IniDocument buildAlbumList(const QString& appDir, const QStringList& items,

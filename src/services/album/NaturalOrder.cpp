@@ -1,7 +1,5 @@
 #include "services/album/NaturalOrder.h"
 
-#include <algorithm>
-
 namespace mrl {
 namespace {
 
@@ -80,10 +78,6 @@ int naturalCompare(const QString& a, const QString& b) {
     if (zerosTieBreak != 0)
         return zerosTieBreak;
     return a.compare(b);
-}
-
-void sortNaturally(QStringList& names) {
-    std::sort(names.begin(), names.end(), naturalLess);
 }
 
 } // namespace mrl

@@ -17,6 +17,4 @@ inline bool naturalLess(const QString& a, const QString& b) {
     return naturalCompare(a, b) < 0;
 }
 
-void sortNaturally(QStringList& names);
-
 } // namespace mrl

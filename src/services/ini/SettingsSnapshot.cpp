@@ -1,13 +1,9 @@
 #include "services/ini/SettingsSnapshot.h"
 
+#include "services/ini/AbsentValue.h"
 #include "services/ini/FontCodec.h"
 
 namespace mrl {
-namespace {
-// The default passed to every text lookup; a value that reads back as exactly this counts
-// as absent.
-const QString kAbsent = QStringLiteral("ERROR");
-} // namespace
 
 SettingsSnapshot::SettingsSnapshot(const QString& file) : document_(IniDocument::load(file)) {}
 
@@ -39,8 +35,8 @@ bool SettingsSnapshot::readFont(const QString& section, const QString& key,
 }
 
 bool SettingsSnapshot::readText(const QString& section, const QString& key, QString& value) const {
-    value = document_.value(section, key).value_or(kAbsent);
-    return value != kAbsent;
+    value = document_.value(section, key).value_or(kAbsentValue);
+    return value != kAbsentValue;
 }
 
 } // namespace mrl

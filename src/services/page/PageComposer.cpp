@@ -11,6 +11,7 @@
 #include <QPainter>
 
 #include "platform/AppError.h"
+#include "services/album/AlbumListFormat.h"
 #include "services/album/AlbumPaths.h"
 #include "services/picture/BitmapStream.h"
 #include "services/sysdocs/SysDocs.h"
@@ -192,8 +193,7 @@ void PageComposer::drawTexts(const PageRequest& request, const PageLayout& layou
         if (paths[i].isEmpty())
             continue;
         QString caption;
-        if (albumList->readText(QString::number(request.currentPage + i), QStringLiteral("Text"),
-                                caption))
+        if (readAlbumCaption(*albumList, request.currentPage + i, caption))
             drawCentredText(painter, width, i, request.size.height() - layout.text, caption, false);
         if (drawn[i]) {
             const QString date = SysDocs::FormatFileDateTime(

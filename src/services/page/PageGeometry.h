@@ -8,17 +8,20 @@
 #include <QRect>
 #include <QSize>
 
+#include "services/settings/SettingsTable.h"
+
 namespace mrl {
 
-// The six layout distances of the settings file, in pixels.
+// The six layout distances of the settings file, in pixels; each starts as the settings
+// table's value for a file that does not hold it.
 struct PageLayout {
-    int top = 80;      // page top to the boxes
-    int bottom = 100;  // boxes to the page bottom
-    int outer = 40;    // page edge to a box
-    int inner = 40;    // centre line to a box
-    int overhang = 10; // how far corner pieces reach outside the photo
-    int text =
-        80; // date line ends this far below the top; caption starts this far above the bottom
+    int top = settings::kLayoutTop.fallback;           // page top to the boxes
+    int bottom = settings::kLayoutBottom.fallback;     // boxes to the page bottom
+    int outer = settings::kLayoutOuter.fallback;       // page edge to a box
+    int inner = settings::kLayoutInner.fallback;       // centre line to a box
+    int overhang = settings::kLayoutOverhang.fallback; // corner pieces' reach past the photo
+    // The date line ends this far below the top; the caption starts this far above the bottom.
+    int text = settings::kLayoutText.fallback;
 };
 
 // Both boxes' size: W div 2 - outer - inner by H - top - bottom.

@@ -1,93 +1,115 @@
 #include "services/settings/Settings.h"
 
+#include <string_view>
+
 #include "services/ini/SettingsSnapshot.h"
+#include "services/settings/SettingsTable.h"
 #include "services/sysdocs/SysDocs.h"
 
 namespace mrl {
 namespace {
 
-const QString kOptions = QStringLiteral("Options");
-const QString kStayOnTop = QStringLiteral("StayOnTop");
-const QString kExtendedSel = QStringLiteral("ExtendedSel");
-const QString kPic = QStringLiteral("Pic");
-const QString kFont = QStringLiteral("Font");
+template <typename Value> QString sectionOf(const settings::Entry<Value>& entry) {
+    return QLatin1String(entry.section);
+}
+
+template <typename Value> QString keyOf(const settings::Entry<Value>& entry) {
+    return QLatin1String(entry.key);
+}
 
 // The layout distances in the order the file lists them, with where each goes.
 struct LayoutKey {
-    const char* key;
+    const settings::Entry<int>* entry;
     int PageLayout::*distance;
 };
-constexpr std::array<LayoutKey, 6> kLayoutKeys = {{{"Top", &PageLayout::top},
-                                                   {"Bot", &PageLayout::bottom},
-                                                   {"Lef", &PageLayout::outer},
-                                                   {"Cen", &PageLayout::inner},
-                                                   {"Nak", &PageLayout::overhang},
-                                                   {"Txt", &PageLayout::text}}};
+constexpr std::array<LayoutKey, 6> kLayoutKeys = {
+    {{&settings::kLayoutTop, &PageLayout::top},
+     {&settings::kLayoutBottom, &PageLayout::bottom},
+     {&settings::kLayoutOuter, &PageLayout::outer},
+     {&settings::kLayoutInner, &PageLayout::inner},
+     {&settings::kLayoutOverhang, &PageLayout::overhang},
+     {&settings::kLayoutText, &PageLayout::text}}};
 
-std::optional<bool> storedBool(const QString& section, const QString& key) {
-    bool value = false;
-    if (!SysDocs::ReadSettingBool(section, key, value))
+// Messages name one section for the whole layout.
+constexpr bool layoutSharesOneSection() {
+    for (const LayoutKey& entry : kLayoutKeys) {
+        if (std::string_view(entry.entry->section) != kLayoutKeys[0].entry->section)
+            return false;
+    }
+    return true;
+}
+static_assert(layoutSharesOneSection());
+
+std::optional<bool> storedBool(const settings::Entry<bool>& entry) {
+    bool value = entry.fallback;
+    if (!SysDocs::ReadSettingBool(sectionOf(entry), keyOf(entry), value))
         return std::nullopt;
     return value;
+}
+
+void storeBool(const settings::Entry<bool>& entry, bool value) {
+    SysDocs::WriteSettingBool(sectionOf(entry), keyOf(entry), value);
 }
 
 } // namespace
 
 bool Settings::stayOnTop() {
-    return storedStayOnTop().value_or(false);
+    return storedStayOnTop().value_or(settings::kStayOnTop.fallback);
 }
 
 std::optional<bool> Settings::storedStayOnTop() {
-    return storedBool(kOptions, kStayOnTop);
+    return storedBool(settings::kStayOnTop);
 }
 
 void Settings::setStayOnTop(bool stayOnTop) {
-    SysDocs::WriteSettingBool(kOptions, kStayOnTop, stayOnTop);
+    storeBool(settings::kStayOnTop, stayOnTop);
 }
 
 std::optional<bool> Settings::extendedSelection() {
-    return storedBool(kOptions, kExtendedSel);
+    return storedBool(settings::kExtendedSel);
 }
 
 void Settings::setExtendedSelection(bool extended) {
-    SysDocs::WriteSettingBool(kOptions, kExtendedSel, extended);
+    storeBool(settings::kExtendedSel, extended);
 }
 
 std::optional<StoredFont> Settings::captionFont(const StoredFont& base) {
     StoredFont font = base;
-    if (!SysDocs::ReadSettingFont(kPic, kFont, font))
+    if (!SysDocs::ReadSettingFont(sectionOf(settings::kCaptionFont), keyOf(settings::kCaptionFont),
+                                  font))
         return std::nullopt;
     return font;
 }
 
 void Settings::setCaptionFont(const StoredFont& font) {
-    SysDocs::WriteSettingFont(kPic, kFont, font);
+    SysDocs::WriteSettingFont(sectionOf(settings::kCaptionFont), keyOf(settings::kCaptionFont),
+                              font);
 }
 
-PageLayout Settings::pageLayout(const SettingsSnapshot& settings) {
+PageLayout Settings::pageLayout(const SettingsSnapshot& file) {
     PageLayout layout;
     for (const LayoutKey& entry : kLayoutKeys) {
         int found = 0;
-        if (settings.readInt(kPic, QLatin1String(entry.key), found))
+        if (file.readInt(sectionOf(*entry.entry), keyOf(*entry.entry), found))
             layout.*entry.distance = found;
     }
     return layout;
 }
 
-StoredFont Settings::captionFont(const SettingsSnapshot& settings) {
+StoredFont Settings::captionFont(const SettingsSnapshot& file) {
     StoredFont font;
-    settings.readFont(kPic, kFont, font);
+    file.readFont(sectionOf(settings::kCaptionFont), keyOf(settings::kCaptionFont), font);
     return font;
 }
 
 QString Settings::pageLayoutSection() {
-    return kPic;
+    return sectionOf(*kLayoutKeys[0].entry);
 }
 
 std::array<std::pair<QString, int>, 6> Settings::pageLayoutEntries(const PageLayout& layout) {
     std::array<std::pair<QString, int>, 6> entries;
     for (std::size_t i = 0; i < kLayoutKeys.size(); ++i)
-        entries[i] = {QLatin1String(kLayoutKeys[i].key), layout.*kLayoutKeys[i].distance};
+        entries[i] = {keyOf(*kLayoutKeys[i].entry), layout.*kLayoutKeys[i].distance};
     return entries;
 }
 

@@ -1,6 +1,6 @@
 // The program's settings file, one typed getter and setter per setting. Every getter reads the
 // file again, so a setting changed meanwhile (by the editor or by hand) counts at once. The
-// sections and keys the settings are stored under are named in Settings.cpp only.
+// section, key and default of each setting are declared in SettingsTable.h only.
 #pragma once
 
 #include <array>

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "platform/Wallpaper.h"
 #include "services/ini/StoredFont.h"
 
 namespace SysDocs {
@@ -87,9 +88,8 @@ QString GetFileVersionText(const QString& programPath);
 
 // The folder the wallpaper bitmap goes to, ending with "/": the user's backgrounds folder.
 QString WindowsDir();
-// Makes the photo the desktop wallpaper: mode 1 centred, 2 tiled, 3 stretched to the screen,
-// 4 scaled to the screen with black bands. False, changing nothing, when the photo does not
-// exist; throws AppError when it cannot be read or the desktop cannot be set.
-bool SetDesktopWallpaper(const QString& photoPath, int mode);
+// Makes the photo the desktop wallpaper, laid out as `mode` says. False, changing nothing, when
+// the photo does not exist; throws AppError when it cannot be read or the desktop cannot be set.
+bool SetDesktopWallpaper(const QString& photoPath, mrl::WallpaperMode mode);
 
 } // namespace SysDocs

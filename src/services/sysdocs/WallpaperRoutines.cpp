@@ -28,19 +28,6 @@ QSize primaryScreenSize() {
     return (QSizeF(screen->geometry().size()) * screen->devicePixelRatio()).toSize();
 }
 
-mrl::WallpaperStyle styleOf(int mode) {
-    switch (mode) {
-    case mrl::kWallpaperTiled:
-        return mrl::WallpaperStyle::Tiled;
-    case mrl::kWallpaperStretched:
-        return mrl::WallpaperStyle::Stretched;
-    case mrl::kWallpaperScaled:
-        return mrl::WallpaperStyle::Scaled;
-    default:
-        return mrl::WallpaperStyle::Centred;
-    }
-}
-
 mrl::AppError cannotCreate(const QString& path, const QString& reason) {
     return mrl::AppError(QStringLiteral("Cannot create file \"%1\". %2").arg(path, reason));
 }
@@ -87,7 +74,7 @@ QString WindowsDir() {
     return folder;
 }
 
-bool SetDesktopWallpaper(const QString& photoPath, int mode) {
+bool SetDesktopWallpaper(const QString& photoPath, mrl::WallpaperMode mode) {
     if (!QFileInfo(photoPath).isFile())
         return false;
     const QByteArray bitmap =
@@ -96,7 +83,7 @@ bool SetDesktopWallpaper(const QString& photoPath, int mode) {
     const std::optional<QByteArray> previous = contentsIfAny(path);
     writeWholeFile(path, bitmap);
     try {
-        mrl::applyDesktopWallpaper(path, styleOf(mode));
+        mrl::applyDesktopWallpaper(path, mode);
     } catch (const mrl::AppError&) {
         restore(path, previous);
         throw;

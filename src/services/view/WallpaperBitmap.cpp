@@ -29,7 +29,7 @@ std::vector<int> sourceIndices(int first, int last, int start, int span, int sou
 // Draws the streamed photo onto a black canvas laid out by wallpaperLayout.
 class WallpaperSink : public PictureRowSink {
 public:
-    WallpaperSink(int mode, QSize screen) : mode_(mode), screen_(screen) {}
+    WallpaperSink(WallpaperMode mode, QSize screen) : mode_(mode), screen_(screen) {}
 
     void setOrientation(Orientation orientation) override { orientation_ = orientation; }
     // Only the pixels that land on the bitmap are converted.
@@ -42,7 +42,7 @@ public:
         // A picture without pixels (an empty file) has nothing to show.
         if (stored.isEmpty())
             throw AppError(QStringLiteral("Bitmap image is not valid"));
-        const bool onScreen = mode_ == kWallpaperStretched || mode_ == kWallpaperScaled;
+        const bool onScreen = mode_ == WallpaperMode::Stretched || mode_ == WallpaperMode::Scaled;
         if (onScreen && screen_.isEmpty())
             throw AppError(QStringLiteral("Не удалось определить размер экрана."));
         // The layout is that of the photo standing upright.
@@ -71,7 +71,7 @@ public:
     QImage take() { return std::move(canvas_); }
 
 private:
-    int mode_;
+    WallpaperMode mode_;
     QSize screen_;
     Orientation orientation_ = Orientation::Upright;
     ColorTransformPointer transform_;
@@ -80,7 +80,7 @@ private:
     UprightRows placement_;
 };
 
-// Mode 4: a landscape photo spans the screen's width, a portrait or square one its height.
+// Scaled: a landscape photo spans the screen's width, a portrait or square one its height.
 QRect scaledTarget(QSize photo, QSize screen) {
     const double k = photo.width() > photo.height() ? double(screen.width()) / photo.width()
                                                     : double(screen.height()) / photo.height();
@@ -98,18 +98,20 @@ int scaledLength(int length, double factor) {
     return static_cast<int>(std::nearbyint(length * factor));
 }
 
-WallpaperLayout wallpaperLayout(int mode, QSize photo, QSize screen) {
+WallpaperLayout wallpaperLayout(WallpaperMode mode, QSize photo, QSize screen) {
     switch (mode) {
-    case kWallpaperStretched:
+    case WallpaperMode::Stretched:
         return {screen, QRect(QPoint(0, 0), screen)};
-    case kWallpaperScaled:
+    case WallpaperMode::Scaled:
         return {screen, scaledTarget(photo, screen)};
-    default:
-        return {photo, QRect(QPoint(0, 0), photo)};
+    case WallpaperMode::Centred:
+    case WallpaperMode::Tiled:
+        break;
     }
+    return {photo, QRect(QPoint(0, 0), photo)};
 }
 
-QImage buildWallpaperBitmap(const QString& photoPath, int mode, QSize screen) {
+QImage buildWallpaperBitmap(const QString& photoPath, WallpaperMode mode, QSize screen) {
     WallpaperSink sink(mode, screen);
     streamPicture(photoPath, sink);
     return sink.take();

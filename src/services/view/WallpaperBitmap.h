@@ -8,13 +8,9 @@
 #include <QSize>
 #include <QString>
 
-namespace mrl {
+#include "platform/Wallpaper.h"
 
-// The wallpaper modes of the viewer's popup menu.
-inline constexpr int kWallpaperCentred = 1;
-inline constexpr int kWallpaperTiled = 2;
-inline constexpr int kWallpaperStretched = 3;
-inline constexpr int kWallpaperScaled = 4;
+namespace mrl {
 
 struct WallpaperLayout {
     QSize canvas; // the bitmap's size
@@ -22,20 +18,20 @@ struct WallpaperLayout {
     bool operator==(const WallpaperLayout&) const = default;
 };
 
-// Modes 1 and 2 (and any unknown mode): the photo at its own size. Mode 3: the screen, the
-// photo stretched over all of it. Mode 4: the screen, the photo scaled by screen width / photo
-// width when it is wider than high, else by screen height / photo height; the scaled sides
-// are rounded half to even and the rectangle starts half the scaled side (rounded down)
-// before the screen's middle.
-WallpaperLayout wallpaperLayout(int mode, QSize photo, QSize screen);
+// Centred and tiled: the photo at its own size. Stretched: the screen, the photo stretched
+// over all of it. Scaled: the screen, the photo scaled by screen width / photo width when it is
+// wider than high, else by screen height / photo height; the scaled sides are rounded half to even
+// and the rectangle starts half the scaled side (rounded down) before the screen's middle.
+WallpaperLayout wallpaperLayout(WallpaperMode mode, QSize photo, QSize screen);
 
 // `length` * `factor`, rounded to the nearest integer, a half to the even neighbour.
 int scaledLength(int length, double factor);
 
 // Reads the photo (JPEG by its extension, else a Windows bitmap) and draws it onto a black
-// bitmap as wallpaperLayout says, without smoothing. `screen` matters for modes 3 and 4 only.
+// bitmap as wallpaperLayout says, without smoothing. `screen` matters for the stretched and
+// the scaled mode only.
 // Throws AppError when the photo cannot be read or the screen size is unknown.
-QImage buildWallpaperBitmap(const QString& photoPath, int mode, QSize screen);
+QImage buildWallpaperBitmap(const QString& photoPath, WallpaperMode mode, QSize screen);
 
 // The bitmap as a 24-bit Windows BMP file.
 QByteArray encodeWallpaperBmp(const QImage& bitmap);

@@ -6,6 +6,7 @@
 
 #include "platform/AppError.h"
 #include "platform/FileStamp.h"
+#include "services/album/AlbumListFormat.h"
 #include "services/album/AlbumPaths.h"
 #include "services/ini/SettingsSnapshot.h"
 #include "services/page/PageInputCache.h"
@@ -67,8 +68,7 @@ QString PageStamps::pageStamp(int position, const QString& leftPath,
             date = QStringLiteral("\x01"); // no date: the page fails, and is tried again
         }
         QString caption;
-        const bool found =
-            albumList->readText(QString::number(position + i), QStringLiteral("Text"), caption);
+        const bool found = readAlbumCaption(*albumList, position + i, caption);
         hash.addData((date + QLatin1Char('\n') +
                       (found ? QStringLiteral("+") : QStringLiteral("-")) + caption +
                       QLatin1Char('\n'))

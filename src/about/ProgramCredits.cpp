@@ -1,12 +1,13 @@
-// The viewer's About command: the program's credits in the About box.
-#include "viewer/main.h"
+// The program's own credits in the About box: the texts, the font and the pace they scroll at.
+#include "about/ProgramCredits.h"
 
 #include "about/About.h"
 #include "about/BuildInfo.h"
-#include "services/sysdocs/SysDocs.h"
 #include "platform/ProgramFile.h"
 #include "services/ini/StoredFont.h"
+#include "services/sysdocs/SysDocs.h"
 
+namespace mrl::about {
 namespace {
 
 constexpr int kCreditsPoints = 13;
@@ -23,21 +24,21 @@ QStringList moreCreditsLines() {
         QStringLiteral("При обнаружении ошибок, и в случае, если будут предложения по доведению "
                        "программы до ума просба сообщать по e-mail."),
         QStringLiteral("Я также не откажусь от кругленькой суммы. Я тоже есть хочу..."),
-        QStringLiteral("E-mail: ") + mrl::about::contactEmail(),
-        QStringLiteral("Телефон: ") + mrl::about::contactPhone(),
-        QStringLiteral("Автоответчик: ") + mrl::about::answeringMachinePhone(),
+        QStringLiteral("E-mail: ") + contactEmail(),
+        QStringLiteral("Телефон: ") + contactPhone(),
+        QStringLiteral("Автоответчик: ") + answeringMachinePhone(),
     };
 }
 
 } // namespace
 
-void TfrmMRL::tbnAboutClick() {
-    if (frmAbout_ == nullptr)
-        return;
-    frmAbout_->ShowAbout(QStringLiteral("О программе..."),
-                         QStringLiteral("Marivell v.") +
-                             SysDocs::GetFileVersionText(mrl::programFilePath()),
-                         mrl::about::authorCredit(), QStringLiteral("Tovarine"), moreCreditsLines(),
-                         QImage(), QIcon(), QStringLiteral("Comic Sans MS"), kCreditsPoints,
-                         QColor(0x80, 0x80, 0x80), mrl::kStyleBold, kScrollIntervalMs);
+void showProgramCredits(TfrmAbout& about) {
+    about.ShowAbout(QStringLiteral("О программе..."),
+                    QStringLiteral("Marivell v.") +
+                        SysDocs::GetFileVersionText(mrl::programFilePath()),
+                    authorCredit(), QStringLiteral("Tovarine"), moreCreditsLines(), QImage(),
+                    QIcon(), QStringLiteral("Comic Sans MS"), kCreditsPoints,
+                    QColor(0x80, 0x80, 0x80), mrl::kStyleBold, kScrollIntervalMs);
 }
+
+} // namespace mrl::about

@@ -3,14 +3,14 @@
 
 #include <QIcon>
 
-namespace mrl::editor {
+namespace mrl::forms {
 
-// Indices of the tool-bar table: 0 to the top, 1 up, 2 down, 3 to the bottom, 4 add,
+// Indices of the editor's tool-bar table: 0 to the top, 1 up, 2 down, 3 to the bottom, 4 add,
 // 5 delete, 6 save, 7 close. Out of range gives a null icon.
-QIcon toolIcon(int index);
+QIcon editorToolIcon(int index);
 // The date button: a small calendar page.
 QIcon dateButtonIcon();
 // The camera-dates button: a small camera.
 QIcon cameraDatesIcon();
 
-} // namespace mrl::editor
+} // namespace mrl::forms

@@ -1,30 +1,21 @@
 // The editor's own drawings: plain shapes in a few colours, so they read at 16 x 16.
-#include "editor/EditorIcons.h"
+#include "forms/EditorIcons.h"
 
-#include <functional>
+#include <iterator>
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QPixmap>
 
-namespace mrl::editor {
+#include "forms/DrawnIcon.h"
+
+namespace mrl::forms {
 namespace {
 
 const QColor kArrow(40, 90, 170);
 const QColor kInk(50, 50, 50);
 
-QIcon drawn(const std::function<void(QPainter&)>& draw) {
-    QIcon icon;
-    for (int side : {16, 32}) {
-        QPixmap pixmap(side, side);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(side / 16.0, side / 16.0);
-        draw(painter);
-        icon.addPixmap(pixmap);
-    }
-    return icon;
+QIcon drawn(void (*draw)(QPainter&)) {
+    return drawnIcon(draw, {16, 32});
 }
 
 // A triangle pointing up (or down) with its base at `baseY`.
@@ -105,9 +96,9 @@ void drawCamera(QPainter& p) {
 
 } // namespace
 
-QIcon toolIcon(int index) {
-    static const std::function<void(QPainter&)> drawings[] = {
-        drawTop, drawUp, drawDown, drawBottom, drawAdd, drawDelete, drawSave, drawClose};
+QIcon editorToolIcon(int index) {
+    static void (*const drawings[])(QPainter&) = {drawTop, drawUp,     drawDown, drawBottom,
+                                                  drawAdd, drawDelete, drawSave, drawClose};
     if (index < 0 || index >= int(std::size(drawings)))
         return {};
     return drawn(drawings[index]);
@@ -121,4 +112,4 @@ QIcon cameraDatesIcon() {
     return drawn(drawCamera);
 }
 
-} // namespace mrl::editor
+} // namespace mrl::forms
