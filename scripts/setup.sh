@@ -23,6 +23,8 @@ test_packages=(
     # writing an album to a FAT stick: an image made and mounted through FUSE where the kernel
     # has no FAT driver
     dosfstools fusefat
+    # media that fail (read errors, vanishing files, slow reads): the tests' own FUSE file system
+    fuse3 libfuse3-dev
     # camera photos with an EXIF orientation for the end-to-end tests
     libimage-exiftool-perl
     # HEIC/HEIF/AVIF and WebP photos made at test time by real encoders

@@ -45,8 +45,11 @@ private:
         std::jmp_buf jump;
         char message[JMSG_LENGTH_MAX];
         bool tooManyScans;
+        std::FILE* file; // to tell a failed read from a file that ends early
+        bool readFailed;
     };
     [[noreturn]] static void onFatalError(j_common_ptr common);
+    static void onMessage(j_common_ptr common, int level);
     static void onProgress(j_common_ptr common);
 
     template <typename Call> bool attempt(Call& call) {
