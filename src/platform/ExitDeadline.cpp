@@ -1,6 +1,5 @@
 #include "platform/ExitDeadline.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <thread>
 
@@ -9,8 +8,9 @@ namespace mrl {
 void endProcessWithin(std::chrono::milliseconds bound, int exitCode) {
     std::thread([bound, exitCode] {
         std::this_thread::sleep_for(bound);
-        std::fflush(nullptr);
-        // Not exit(): the destructors it would run are the ones waiting for the stuck work.
+        // Neither exit() nor a flush of the streams: the destructors exit() would run are the
+        // ones waiting for the stuck work, and a flush waits for the lock of the stream being
+        // read.
         std::_Exit(exitCode);
     }).detach();
 }

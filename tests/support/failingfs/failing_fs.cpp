@@ -133,19 +133,24 @@ bool writesFail(const std::string& path) {
 // Waits as the delay rule for `path` says, in short steps, so that a test that takes the rule
 // away (or unmounts) never waits for a long delay to run out.
 // Each delay is told on the standard error, so that a test knows a read is held up now.
-void delayRead(const std::string& path) {
+// False when the reading process was killed meanwhile: as a disc's driver gives up a read for
+// a process that is ending, the read then ends at once (the kernel waits for our answer
+// before the process can go).
+bool delayRead(const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
     for (bool told = false;; told = true) {
         const std::optional<Rule> delay = ruleFor(Rule::Kind::Delay, path);
         if (!delay)
-            return;
+            return true;
+        if (fuse_interrupted() != 0)
+            return false;
         if (!told)
             std::fprintf(stderr, "mrl_failing_fs: delaying a read of %s\n", path.c_str());
         const auto due = start + std::chrono::duration_cast<std::chrono::milliseconds>(
                                      std::chrono::duration<double>(delay->number));
         const auto now = std::chrono::steady_clock::now();
         if (now >= due)
-            return;
+            return true;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(
             due - now, std::chrono::milliseconds(50)));
     }
@@ -258,7 +263,8 @@ int onCreate(const char* path, mode_t mode, fuse_file_info* info) {
 
 int onRead(const char*, char* buffer, size_t size, off_t offset, fuse_file_info* info) {
     const OpenFile* file = openFileOf(info);
-    delayRead(file->path);
+    if (!delayRead(file->path))
+        return -EINTR;
     if (vanished(file->path))
         return -EIO;
     if (const std::optional<Rule> eio = ruleFor(Rule::Kind::Eio, file->path);
