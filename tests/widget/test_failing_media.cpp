@@ -9,11 +9,16 @@
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QListView>
 #include <QRandomGenerator>
 #include <QTest>
 
+#include "editor/ThumbnailDelegate.h"
+#include "editor/ThumbnailMaker.h"
 #include "editor/options.h"
 #include "platform/ProgramFile.h"
+#include "services/album/AlbumItems.h"
+#include "services/picture/Thumbnail.h"
 #include "support/AlbumFolder.h"
 #include "support/FailingFs.h"
 #include "support/FileBytes.h"
@@ -199,6 +204,29 @@ TEST_F(FailingMedia, AListThatCannotBeReadIsNeverReplaced) {
     editor.tbnSave->trigger();
     EXPECT_EQ(catcher.texts.size(), 3);
     EXPECT_FALSE(editor.isModified());
+}
+
+TEST_F(FailingMedia, RowsStayWhileTheWholeAlbumIsGone) {
+    writePhotos(4, "jpg", "JPEG");
+    TfrmOptions editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.items().size() == 4; }, 5000));
+    auto* thumbnails = qobject_cast<mrl::ThumbnailDelegate*>(editor.lbxFiles->itemDelegate());
+    ASSERT_NE(thumbnails, nullptr);
+    ASSERT_TRUE(thumbnails->maker().waitUntilIdle());
+
+    // The stick is pulled out while rows without a thumbnail (never shown yet, say) are
+    // painted: their photos are not gone for good, and the list a later save writes must
+    // still hold them.
+    stick.vanish("album");
+    for (const QString& item : editor.items())
+        QFile::remove(mrl::thumbnailPlace(mrl::ItemPath(item)).file);
+    editor.lbxFiles->viewport()->repaint();
+    ASSERT_TRUE(thumbnails->maker().waitUntilIdle());
+    editor.lbxFiles->viewport()->repaint();
+    QTest::qWait(100); // a row's removal is queued after the paint
+    stick.clearRules();
+    EXPECT_EQ(editor.items().size(), 4);
 }
 
 TEST_F(FailingMedia, AFailedSaveKeepsTheOldFiles) {
