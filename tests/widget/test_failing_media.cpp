@@ -229,6 +229,25 @@ TEST_F(FailingMedia, RowsStayWhileTheWholeAlbumIsGone) {
     EXPECT_EQ(editor.items().size(), 4);
 }
 
+TEST_F(FailingMedia, APhotoThatFailsHalfWayIsNotCopiedIn) {
+    writePhotos(2, "jpg", "JPEG");
+    source.write("camera/new.jpg", noisePhoto("JPEG", 7));
+    stick.failReadsFrom("camera/new.jpg", sizeOf("camera/new.jpg") / 2);
+    TfrmOptions editor;
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor.items().size() == 2; }, 5000));
+    editor.importPhotos({stick.file("camera/new.jpg")});
+    editor.waitForBackgroundWork();
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_TRUE(catcher.texts[0].startsWith(
+        QStringLiteral("Не удалось прочитать %1").arg(stick.file("camera/new.jpg"))))
+        << catcher.texts[0].toStdString();
+    EXPECT_EQ(editor.items().size(), 2);
+    EXPECT_EQ(QDir(source.file("album/pic")).entryList(QDir::Files),
+              QStringList({"00.jpg", "01.jpg"}))
+        << "no cut copy is left in the album";
+}
+
 TEST_F(FailingMedia, AFailedSaveKeepsTheOldFiles) {
     writePhotos(4, "jpg", "JPEG");
     const QByteArray list = readBytes(source.file("album/mrl.lst"));
