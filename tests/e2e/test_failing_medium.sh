@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# The real program on an album whose medium crawls (the tests' own FUSE file system): while a
-# read of a photo of the next page is held up for half a minute in the background, the window
-# still shows and turns the other pages, and Esc ends the program within a few seconds; a
-# photo whose read fails half-way gets its message and leaves the page shown as it was.
+# The real program on an album whose medium crawls (the tests' own FUSE file system): while
+# a read of a photo of the next page is held up for a minute and a half in the background,
+# the window still shows and turns the other pages, and Esc ends the program within a few
+# seconds; a photo whose read fails half-way gets its message and leaves the page shown.
 # Arguments: the built mrl.bin, the folder with the default skin, the build folder.
 source "$(dirname "$(realpath "$0")")/e2e_lib.sh" "$@"
 failing_fs=$3/tests/mrl_failing_fs
@@ -64,8 +64,8 @@ expect_jpeg_page() {
 }
 
 echo "== a read held up in the background: the window answers, Esc ends the program"
-# Every read of the next page's left photo takes half a minute: a scratched disc.
-set_rules "delay album/pic/02.jpg 30"
+# Every read of the next page's left photo takes a minute and a half: a scratched disc.
+set_rules "delay album/pic/02.jpg 90"
 start_program "$stick/album" "$XSESSION_DIR/viewer.log"
 [[ -n "$window" ]] || fail "no viewer window"
 xdotool windowactivate --sync "$window" 2>/dev/null || true
@@ -84,7 +84,7 @@ expect_jpeg_page red lime 25
 xdotool key Escape
 xsession_wait_exit "$pid" 8 ||
     fail "Esc did not end the program within 8 s while a read was held up"
-((SECONDS - held_since < 30)) || fail "the program ended only when the read was over"
+((SECONDS - held_since < 90)) || fail "the program ended only when the read was over"
 
 echo "== a photo whose read fails half-way: its message, the page before stays"
 size=$(stat -c %s "$source_dir/album/pic/02.jpg")
