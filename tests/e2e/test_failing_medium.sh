@@ -27,18 +27,30 @@ set_rules() {
 }
 set_rules
 
-"$failing_fs" "$source_dir" "$stick" "$rules" >"$XSESSION_DIR/fs.log" 2>&1 &
-fs_pid=$!
-xsession_track "$fs_pid"
-tries=0
-until mountpoint -q "$stick"; do
-    kill -0 "$fs_pid" 2>/dev/null ||
-        fail "the test file system (FUSE) cannot be mounted here: $(cat "$XSESSION_DIR/fs.log")"
-    ((tries++ > 100)) && fail "the test file system (FUSE) did not mount within 10 s"
-    sleep 0.1
-done
+# Mounts the stick: as ourselves where FUSE lets us, else through sudo (without a password, as
+# `make test` sets up), where the file system gives up root once mounted. True once mounted.
+mount_stick() {
+    "$@" "$failing_fs" "$source_dir" "$stick" "$rules" "${@:+-o}" "${@:+allow_other}" \
+        >"$XSESSION_DIR/fs.log" 2>&1 &
+    fs_pid=$!
+    xsession_track "$fs_pid"
+    local tries=0
+    until mountpoint -q "$stick"; do
+        kill -0 "$fs_pid" 2>/dev/null || return 1
+        ((tries++ > 100)) && return 1
+        sleep 0.1
+    done
+}
+if ! mount_stick && { ((EUID == 0)) || ! mount_stick sudo -n; }; then
+    fail "the test file system (FUSE) cannot be mounted here: $(cat "$XSESSION_DIR/fs.log")"
+fi
 # Unmounted before the session's folder goes, whatever the outcome.
-trap 'set_rules; fusermount3 -u "$stick" 2>/dev/null || umount -l "$stick" 2>/dev/null; xsession_cleanup' EXIT
+unmount_stick() {
+    set_rules
+    fusermount3 -u "$stick" 2>/dev/null || umount -l "$stick" 2>/dev/null ||
+        sudo -n umount -l "$stick" 2>/dev/null || true
+}
+trap 'unmount_stick; xsession_cleanup' EXIT
 
 declare -A near=([red]="255 0 0" [lime]="0 255 0" [blue]="0 0 255" [yellow]="255 255 0"
     [cyan]="0 255 255" [orange]="255 165 0")
