@@ -1,7 +1,7 @@
-// The one way this program sets up libjpeg to read a file: fatal errors become an AppError
-// naming the file, warnings are ignored, and the decoding is held to the rule of
-// DecodeBudget.h (scans counted by libjpeg's progress monitor, working memory bounded by the
-// file's size). Every JPEG decoder goes through it.
+// The one way this program sets up libjpeg to read a file: fatal errors and failed reads
+// become an AppError naming the file, warnings are ignored, and the decoding is held to the
+// rule of DecodeBudget.h (scans counted by libjpeg's progress monitor, working memory bounded
+// by the file's size). Every JPEG decoder goes through it.
 #pragma once
 
 #include <csetjmp>
