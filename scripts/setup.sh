@@ -25,6 +25,8 @@ test_packages=(
     dosfstools fusefat
     # a caption face that no album carries, to see it travel with a written album
     fonts-urw-base35
+    # media that fail (read errors, vanishing files, slow reads): the tests' own FUSE file system
+    fuse3 libfuse3-dev
     # camera photos with an EXIF orientation for the end-to-end tests
     libimage-exiftool-perl
     # HEIC/HEIF/AVIF and WebP photos made at test time by real encoders

@@ -6,6 +6,7 @@
 #include "editor/options.h"
 #include "forms/ProgramIcon.h"
 #include "services/page/FontSubstitutes.h"
+#include "platform/ExitDeadline.h"
 #include "platform/PortableRuntime.h"
 #include "platform/StartupTrace.h"
 #include "services/album/AlbumFonts.h"
@@ -14,6 +15,12 @@
 #include "ui/QtTranslations.h"
 #include "viewer/full_scr.h"
 #include "viewer/main.h"
+
+namespace {
+// How long the windows may take to end once they are closed: a page or a photo being read in
+// the background finishes well within it from any working medium.
+constexpr std::chrono::milliseconds kEndingBound{3000};
+} // namespace
 
 int main(int argc, char** argv) {
     mrl::markStartup("main");
@@ -52,5 +59,9 @@ int main(int argc, char** argv) {
     if (frmMRL.editorRequested())
         QMetaObject::invokeMethod(
             &frmMRL, [&frmMRL] { frmMRL.openEditorOnStart(); }, Qt::QueuedConnection);
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // The windows' background work is given up now; work stuck in a read of a failing medium
+    // does not hold the process (their destructors wait for what is still running).
+    mrl::endProcessWithin(kEndingBound, exitCode);
+    return exitCode;
 }

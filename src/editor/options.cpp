@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -30,6 +31,7 @@
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumWriter.h"
 #include "services/album/AlbumPaths.h"
+#include "services/sysdocs/SysDocs.h"
 #include "ui/PlacedControls.h"
 #include "ui/HandlerGuard.h"
 
@@ -262,6 +264,10 @@ void TfrmOptions::layOut() {
 }
 
 void TfrmOptions::removeVanishedRow(int row) {
+    // With the whole album folder gone (a stick pulled out) its photos are out of reach, not
+    // deleted: their rows stay for when it is back, so that a save never writes a cut list.
+    if (!QFileInfo(SysDocs::AppDir()).isDir())
+        return;
     // A photo gone together with its thumbnail leaves the list. The list highlights a neighbour
     // when the row with the keyboard focus goes; the highlight stays where the user put it
     // instead, or nowhere when its own row went. The view does not scroll for it.

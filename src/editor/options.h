@@ -205,6 +205,9 @@ private:
     // The album list file as it was when loaded or last saved: a save asks before it replaces
     // a list that changed, appeared or vanished since.
     mrl::FileStamp loadedListStamp_;
+    // Set while the list has not been read whole since the editor opened: a save would then
+    // replace the list with a cut or empty one, so it is refused.
+    bool listUnread_ = false;
     TfrmAddPic* frmAddPic_ = nullptr;
     // The item the preview, the caption box and the pickers show and write into; it follows
     // the item through moves and becomes invalid when the item is removed.

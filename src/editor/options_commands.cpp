@@ -17,6 +17,7 @@
 #include "platform/AppError.h"
 #include "services/album/AlbumFonts.h"
 #include "services/album/AlbumItems.h"
+#include "services/album/AlbumList.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/AlbumSave.h"
 #include "services/album/AlbumWriteGuard.h"
@@ -166,6 +167,8 @@ bool TfrmOptions::saveAlbumList() {
         throw mrl::AppError(mrl::albumFolderGoneText(appDir) +
                             QStringLiteral("\nСписок не сохранён."));
     const QString listFile = mrl::AlbumPaths(appDir).listFile();
+    if (listUnread_)
+        throw mrl::AppError(mrl::albumListUnreadableText(listFile));
     const mrl::ListChange change = mrl::listChangeSince(loadedListStamp_, mrl::stampFile(listFile));
     if (change != mrl::ListChange::None) {
         mrl::ui::ConfirmationBox question(this, mrl::listChangeQuestion(change, listFile),

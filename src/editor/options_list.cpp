@@ -88,7 +88,9 @@ void TfrmOptions::FormActivate() {
         return;
     // Stamped before reading: a change made while the list is read is seen at the save.
     loadedListStamp_ = mrl::stampFile(mrl::AlbumPaths(SysDocs::AppDir()).listFile());
+    listUnread_ = true; // until the load below has read it whole
     items_->setItems(mrl::loadAlbumItems(SysDocs::AppDir()));
+    listUnread_ = false;
     if (const std::optional<mrl::StoredFont> font = mrl::Settings::captionFont(sampleFont_)) {
         sampleFont_ = *font;
         showSampleFont();

@@ -2,11 +2,14 @@
 #include "viewer/main.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
 #include <QToolBar>
 
+#include "platform/AppError.h"
+#include "services/album/AlbumWriteGuard.h"
 #include "services/page/PageComposer.h"
 #include "services/page/PagePrefetcher.h"
 #include "services/page/SkinFiles.h"
@@ -35,6 +38,10 @@ mrl::PageRequest TfrmMRL::pageRequest(const QString& leftPath, const QString& ri
 
 void TfrmMRL::ComposePage(const QString& leftPath, const QString& rightPath) {
     const QString appDir = SysDocs::AppDir();
+    // The whole album gone (a stick pulled out) is said, rather than a turn that does nothing;
+    // the page shown stays.
+    if (!QFileInfo(appDir).isDir())
+        throw mrl::AppError(mrl::albumFolderGoneForPagesText(appDir));
     if (!mrl::skinIsComplete(appDir))
         return; // no page without the whole skin, and no message either
     mrl::ui::BusyCursor busy;

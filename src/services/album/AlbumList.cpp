@@ -4,11 +4,13 @@
 
 #include <optional>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QStringList>
 
+#include "platform/AppError.h"
 #include "platform/FolderEntries.h"
 #include "services/album/AlbumListFormat.h"
 #include "services/album/AlbumPaths.h"
@@ -209,12 +211,15 @@ QString AlbumPathResolver::resolve(const QString& storedValue) {
 }
 
 // Reads the album list in `appDir` and hands each existing photo, in album order, to
-// `take` with its section number.
-template <typename Take> void forEachAlbumPhoto(const QString& appDir, Take take) {
+// `take` with its section number. False when the list is there but could not be read (a bad
+// sector, a medium pulled out): then nothing is handed.
+template <typename Take> bool forEachAlbumPhoto(const QString& appDir, Take take) {
     const QString listPath = AlbumPaths(appDir).listFile();
     if (!QFileInfo(listPath).isFile())
-        return;
+        return true;
     const IniDocument list = IniDocument::load(listPath);
+    if (list.isUnreadable())
+        return false;
     AlbumPathResolver resolver(appDir);
     for (int n = 0;; ++n) {
         const QString section = albumPhotoSection(n);
@@ -225,13 +230,14 @@ template <typename Take> void forEachAlbumPhoto(const QString& appDir, Take take
         if (!path.isEmpty()) // a missing photo is left out; reading goes on
             take(list, n, section, path);
     }
+    return true;
 }
 
 } // namespace
 
 QList<AlbumListEntry> readAlbumList(const QString& appDir, bool withCaptions) {
     QList<AlbumListEntry> entries;
-    forEachAlbumPhoto(
+    const bool read = forEachAlbumPhoto(
         appDir, [&](const IniDocument& list, int n, const QString& section, const QString& path) {
             AlbumListEntry entry;
             entry.section = n;
@@ -240,15 +246,26 @@ QList<AlbumListEntry> readAlbumList(const QString& appDir, bool withCaptions) {
                 entry.caption = list.value(section, kAlbumTextKey).value_or(kAbsentValue);
             entries.append(entry);
         });
+    if (!read)
+        throw AppError(albumListUnreadableText(AlbumPaths(appDir).listFile()));
     return entries;
 }
 
 QStringList readAlbumPaths(const QString& appDir) {
     QStringList paths;
+    // A list that cannot be read gives no photos: the viewer then shows the photo folder, as
+    // it does for an album without a list.
     forEachAlbumPhoto(appDir, [&](const IniDocument&, int, const QString&, const QString& path) {
         paths.append(path);
     });
     return paths;
+}
+
+QString albumListUnreadableText(const QString& listPath) {
+    return QStringLiteral("Не удалось прочитать список альбома %1: носитель с ним отключён или "
+                          "повреждён.\nСписок не будет сохранён, пока его не удастся прочитать: "
+                          "иначе он заменился бы пустым или неполным.")
+        .arg(QDir::toNativeSeparators(listPath));
 }
 
 QString resolveAlbumPath(const QString& appDir, const QString& storedValue) {

@@ -16,11 +16,16 @@ struct AlbumListEntry {
 
 // Reads "Path" of sections 0, 1, 2, ... of the album list in `appDir` until the first
 // section without one; entries whose photo does not exist are skipped. Empty when the file
-// does not exist. Captions are filled only when `withCaptions`.
+// does not exist. Captions are filled only when `withCaptions`. Throws AppError
+// (albumListUnreadableText) when the file exists but cannot be read, so that the editor never
+// takes it for an empty list.
 QList<AlbumListEntry> readAlbumList(const QString& appDir, bool withCaptions);
 // The paths of readAlbumList alone, for the viewer's photo list: a long album costs one
-// string per photo and nothing more.
+// string per photo and nothing more. Empty when the file cannot be read.
 QStringList readAlbumPaths(const QString& appDir);
+
+// The message for an album list at `listPath` that exists but cannot be read.
+QString albumListUnreadableText(const QString& listPath);
 
 // Resolves one stored "Path" value: a relative value (Windows "\" separators allowed) is
 // tried in appDir + "pic/" first, then in appDir; letter case is ignored when the exact

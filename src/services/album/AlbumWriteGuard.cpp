@@ -42,6 +42,13 @@ QString albumFolderGoneText(const QString& albumFolder) {
         .arg(QDir::toNativeSeparators(albumFolder));
 }
 
+QString albumFolderGoneForPagesText(const QString& albumFolder) {
+    return QStringLiteral("Папка альбома %1 не найдена: её переименовали или переместили, "
+                          "или носитель с ней отключён.\nВерните папку на место, и страницы "
+                          "альбома снова будут видны.")
+        .arg(QDir::toNativeSeparators(albumFolder));
+}
+
 QString readOnlyAlbumText(const QString& albumFolder, FolderWriteState state) {
     const QString why =
         state == FolderWriteState::ReadOnlyFileSystem

@@ -24,6 +24,8 @@ QString listChangeQuestion(ListChange change, const QString& listFile);
 
 // The message for an album whose folder is no longer where the program was started from.
 QString albumFolderGoneText(const QString& albumFolder);
+// The same for the viewer, whose pages come back once the folder is there again.
+QString albumFolderGoneForPagesText(const QString& albumFolder);
 
 // Why an album that is not on a disc cannot be edited, for a folder that is not writable.
 QString readOnlyAlbumText(const QString& albumFolder, FolderWriteState state);

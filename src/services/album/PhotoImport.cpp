@@ -116,6 +116,15 @@ CopyResult copyOne(const ImportSource& source, const QString& photoFolder, Folde
                 QStringLiteral("Не удалось прочитать %1: %2")
                     .arg(QDir::toNativeSeparators(source.path), input.errorString())};
     const QByteArray bytes = input.readAll();
+    // A read that fails half-way (a failing card or stick) stops the copy rather than leaving
+    // a cut photo in the album.
+    if (input.error() != QFileDevice::NoError || bytes.size() != input.size())
+        return {{},
+                QStringLiteral("Не удалось прочитать %1: %2")
+                    .arg(QDir::toNativeSeparators(source.path),
+                         input.error() != QFileDevice::NoError
+                             ? input.errorString()
+                             : QStringLiteral("файл изменился во время чтения"))};
     const QDateTime modified = QFileInfo(source.path).lastModified();
     if (const QString same = folder.sameAs(bytes); !same.isEmpty())
         return {same, {}};

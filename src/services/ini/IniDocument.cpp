@@ -585,6 +585,10 @@ bool IniDocument::setValue(const QString& section, const QString& key, const QSt
     return true;
 }
 
+bool IniDocument::isUnreadable() const {
+    return data_ && data_->unreadable;
+}
+
 QByteArray IniDocument::toBytes() const {
     return data_ ? data_->toBytes() : QByteArray();
 }

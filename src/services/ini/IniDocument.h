@@ -47,6 +47,10 @@ public:
     // ends in half a character.
     bool setValue(const QString& section, const QString& key, const QString& value);
 
+    // True when the file exists but could not be read (it then reads as empty, and save()
+    // refuses to replace it).
+    bool isUnreadable() const;
+
     QByteArray toBytes() const;
     // Atomic replace of `path` (through a link to its target, keeping permissions). Throws
     // AppError("Unable to write to <path>") and leaves the old file when it cannot.

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "platform/AppError.h"
-#include "platform/ReadWriteAll.h"
 #include "services/picture/BitmapDecoder.h"
 #include "services/picture/PictureFile.h"
 #include "services/picture/PictureLoader.h"
@@ -18,16 +17,17 @@ namespace {
 // An open bitmap file, read at given offsets so that bottom-up rows come in the order asked.
 class BitmapFile : public BitmapSource {
 public:
-    explicit BitmapFile(const QString& path) : opened_(openPictureFile(path)) {}
+    explicit BitmapFile(const QString& path) : path_(path), opened_(openPictureFile(path)) {}
     BitmapFile(const BitmapFile&) = delete;
     BitmapFile& operator=(const BitmapFile&) = delete;
 
     std::int64_t size() const override { return opened_.size; }
     bool read(std::int64_t offset, void* to, std::int64_t count) const override {
-        return readAt(opened_.file, offset, to, count);
+        return readPictureAt(path_, opened_, offset, to, count);
     }
 
 private:
+    QString path_;
     OpenedPictureFile opened_;
 };
 

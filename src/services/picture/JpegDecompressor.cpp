@@ -4,16 +4,14 @@
 // way from the progress monitor.
 #include "services/picture/JpegDecompressor.h"
 
+#include <jerror.h>
+
 #include "platform/AppError.h"
 #include "services/picture/DecodeBudget.h"
 #include "services/picture/PictureFile.h"
 
 namespace mrl {
 namespace {
-
-// Warnings (corrupt data, a file cut short) are not shown: the decoder carries on and the
-// user sees whatever it made of the damaged part.
-void ignoreMessage(j_common_ptr, int) {}
 
 std::int64_t roundedUp(std::int64_t value, std::int64_t step) {
     return (value + step - 1) / step * step;
@@ -42,6 +40,19 @@ void JpegDecompressor::onFatalError(j_common_ptr common) {
     std::longjmp(state->jump, 1);
 }
 
+// Warnings (corrupt data, a file cut short) are not shown: the decoder carries on and the
+// user sees whatever it made of the damaged part. libjpeg takes a read that failed (a bad
+// sector, a stick pulled out) for the end of the file too; that one is an error, or the page
+// would show a half-grey photo as if nothing were wrong.
+void JpegDecompressor::onMessage(j_common_ptr common, int level) {
+    auto* state = reinterpret_cast<State*>(common->err);
+    if (level < 0 && common->err->msg_code == JWRN_JPEG_EOF && state->file != nullptr &&
+        std::ferror(state->file) != 0) {
+        state->readFailed = true;
+        std::longjmp(state->jump, 1);
+    }
+}
+
 // Called between pieces of input while libjpeg reads a multi-scan file; each scan is a
 // pass over the whole picture, however few bytes it takes in the file.
 void JpegDecompressor::onProgress(j_common_ptr common) {
@@ -57,7 +68,8 @@ JpegDecompressor::JpegDecompressor(const QString& path, std::FILE* file, std::in
     : path_(path), fileBytes_(fileBytes) {
     info_.err = jpeg_std_error(&state_.errors);
     state_.errors.error_exit = onFatalError;
-    state_.errors.emit_message = ignoreMessage;
+    state_.errors.emit_message = onMessage;
+    state_.file = file;
     guarded([&] {
         jpeg_create_decompress(&info_);
         jpeg_stdio_src(&info_, file);
@@ -85,6 +97,8 @@ void JpegDecompressor::checkWorkingMemory() const {
 }
 
 void JpegDecompressor::throwFailure() const {
+    if (state_.readFailed)
+        throw AppError(pictureReadFailureText(path_));
     if (state_.tooManyScans)
         throw AppError(QStringLiteral("Ошибка JPEG в файле %1: в изображении больше %2 "
                                       "проходов (сканов), столько не записывает ни одна "

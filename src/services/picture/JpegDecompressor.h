@@ -1,7 +1,7 @@
-// The one way this program sets up libjpeg to read a file: fatal errors become an AppError
-// naming the file, warnings are ignored, and the decoding is held to the rule of
-// DecodeBudget.h (scans counted by libjpeg's progress monitor, working memory bounded by the
-// file's size). Every JPEG decoder goes through it.
+// The one way this program sets up libjpeg to read a file: fatal errors and failed reads
+// become an AppError naming the file, warnings are ignored, and the decoding is held to the
+// rule of DecodeBudget.h (scans counted by libjpeg's progress monitor, working memory bounded
+// by the file's size). Every JPEG decoder goes through it.
 #pragma once
 
 #include <csetjmp>
@@ -45,8 +45,11 @@ private:
         std::jmp_buf jump;
         char message[JMSG_LENGTH_MAX];
         bool tooManyScans;
+        std::FILE* file; // to tell a failed read from a file that ends early
+        bool readFailed;
     };
     [[noreturn]] static void onFatalError(j_common_ptr common);
+    static void onMessage(j_common_ptr common, int level);
     static void onProgress(j_common_ptr common);
 
     template <typename Call> bool attempt(Call& call) {

@@ -73,8 +73,22 @@ QByteArray readPictureBytes(const QString& path, const OpenedPictureFile& opened
     QByteArray bytes;
     // A file that grows while it is read is taken as far as its size said.
     if (readAll(opened.file, bytes, opened.size) != 0 || bytes.size() != opened.size)
-        throw AppError(QStringLiteral("Не удалось прочитать файл %1.").arg(path));
+        throw AppError(pictureReadFailureText(path));
     return bytes;
+}
+
+QString pictureReadFailureText(const QString& path) {
+    return QStringLiteral("Не удалось прочитать файл %1.").arg(path);
+}
+
+bool readPictureAt(const QString& path, const OpenedPictureFile& opened, std::int64_t offset,
+                   void* to, std::int64_t count) {
+    errno = 0; // an end of file leaves it alone; a failed read sets it
+    if (readAt(opened.file, offset, to, count))
+        return true;
+    if (errno != 0)
+        throw AppError(pictureReadFailureText(path));
+    return false;
 }
 
 } // namespace mrl

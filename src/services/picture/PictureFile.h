@@ -34,4 +34,13 @@ void checkDecoderMemory(const QString& path, std::int64_t neededBytes, std::int6
 // Throws AppError naming the file when it cannot be read.
 QByteArray readPictureBytes(const QString& path, const OpenedPictureFile& opened);
 
+// The message for a picture file whose reading failed (a bad sector, a medium pulled out), as
+// opposed to one that ends too early or holds something else.
+QString pictureReadFailureText(const QString& path);
+
+// Fills `count` bytes at `to` from `offset` of the opened picture. False when the file ends
+// first; throws AppError (pictureReadFailureText) when a read fails.
+bool readPictureAt(const QString& path, const OpenedPictureFile& opened, std::int64_t offset,
+                   void* to, std::int64_t count);
+
 } // namespace mrl

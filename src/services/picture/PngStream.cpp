@@ -3,6 +3,7 @@
 // into an exception, so the jump never crosses a C++ destructor.
 #include "services/picture/PngStream.h"
 
+#include <cerrno>
 #include <csetjmp>
 #include <cstring>
 #include <vector>
@@ -43,6 +44,7 @@ private:
     struct State {
         std::jmp_buf jump;
         char message[200];
+        bool readFailed; // a read of the file failed, rather than the file ending early
     };
     static void onError(png_structp png, png_const_charp message);
     static void onWarning(png_structp, png_const_charp) {}
@@ -59,6 +61,8 @@ private:
         return true;
     }
     [[noreturn]] void throwFailure() const {
+        if (state_.readFailed)
+            throw AppError(pictureReadFailureText(path_));
         throw AppError(QStringLiteral("Ошибка PNG в файле %1: %2")
                            .arg(path_, QString::fromLocal8Bit(state_.message)));
     }
@@ -91,8 +95,12 @@ void PngReader::onError(png_structp png, png_const_charp message) {
 
 void PngReader::onRead(png_structp png, png_bytep to, size_t count) {
     auto* reader = static_cast<PngReader*>(png_get_io_ptr(png));
-    if (!readAt(reader->opened_.file, reader->offset_, to, static_cast<std::int64_t>(count)))
+    errno = 0; // an end of file leaves it alone; a failed read sets it
+    if (!readAt(reader->opened_.file, reader->offset_, to, static_cast<std::int64_t>(count))) {
+        // libpng's calls are C: the failure leaves them through its own jump, not a throw.
+        reader->state_.readFailed = errno != 0;
         png_error(png, "файл обрывается раньше, чем кончается изображение");
+    }
     reader->offset_ += static_cast<std::int64_t>(count);
 }
 
