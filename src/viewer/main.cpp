@@ -14,12 +14,12 @@
 #include "services/page/PageInputCache.h"
 #include "services/page/PagePrefetcher.h"
 #include "ui/HandlerGuard.h"
+#include "viewer/SlideInterval.h"
 #include "viewer/WallpaperMenu.h"
 #include "ui/Messages.h"
 
 namespace {
 constexpr int kSeparatorWidth = 8;
-constexpr int kSlideIntervalMs = 5000;
 // How long a page must stay on screen before its neighbours are prepared: key presses in a
 // quick row leave the background alone.
 // The neighbours are prepared as soon as the page shown has been painted: a person who keeps
@@ -70,7 +70,7 @@ void TfrmMRL::createControls() {
 
     tmrSlide = new QTimer(this);
     tmrSlide->setObjectName(QStringLiteral("tmrSlide"));
-    tmrSlide->setInterval(kSlideIntervalMs);
+    tmrSlide->setInterval(mrl::slideShowIntervalMs());
 
     prefetchDelay_ = new QTimer(this);
     prefetchDelay_->setSingleShot(true);
