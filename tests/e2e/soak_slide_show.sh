@@ -4,17 +4,15 @@
 # different 12-megapixel photos, and after every round of the album a full-screen view of four
 # photos and a wallpaper change (hsetroot on the root window, a mode of its own each time).
 #
-# The pages are counted on the screen (xlat watch: each new settled picture is one page), not
-# assumed from the interval. The program's resident memory (VmRSS), open descriptors and
-# threads are sampled every second and at the end of each round. After the first round they
-# must stay flat: no message of the program may appear, and with --check the run fails when
-#   - resident memory at the end of the last round is more than RSS_GROWTH_MB above its value
-#     at the end of the first round, or its peak after the first round is more than
-#     RSS_PEAK_GROWTH_MB above the first round's peak;
-#   - the open descriptors or the threads, at the end of the last round or at their most, are
-#     more than FD_SLACK or THREAD_SLACK above the first round's (a photo being read in the
-#     background, a pool thread just started).
-# Prints "name: value unit" lines (figures) and one line per round (the samples over time).
+# The pages are counted on the screen (xlat watch: each new text of the status line is one
+# page), not assumed from the interval. The program's resident memory (VmRSS), open descriptors
+# and threads are sampled every second. After the first round they must stay flat: no message
+# of the program may appear, and with --check the run fails when, between the rounds right
+# after the first and the last ones (a quarter of the rounds each),
+#   - the resident memory, at each round's lowest, grew by more than RSS_GROWTH_MB;
+#   - the open descriptors or the threads, at each round's most, grew by more than FD_SLACK or
+#     THREAD_SLACK (a photo being read in the background, a pool thread just started).
+# Prints "name: value unit" lines (the figures) and one line per round (samples over time).
 # Usage: tests/e2e/soak_slide_show.sh BUILD_DIR PAGES [--check]
 set -euo pipefail
 build=$(realpath "$1")
@@ -27,7 +25,6 @@ photo_count=50
 round_pages=$((photo_count / 2))
 
 RSS_GROWTH_MB=16
-RSS_PEAK_GROWTH_MB=48
 FD_SLACK=2
 THREAD_SLACK=2
 
@@ -110,27 +107,36 @@ xsession_track $!
 full_screen_views() {
     xdotool key ctrl+Left
     wait_windows 2 "the full-screen view did not open"
-    sleep 0.5
+    # The slide show goes on behind the view, unseen: the screen is still once a photo shows.
+    "$xlat" -q 300 none
+    [[ -z "${MRL_SOAK_KEEP:-}" || -e "$MRL_SOAK_KEEP/full-screen.png" ]] ||
+        import -window root "$MRL_SOAK_KEEP/full-screen.png"
     for _ in 1 2 3; do
         xdotool key Right
-        sleep 0.5
+        "$xlat" -q 300 none
     done
     xdotool key Escape
     wait_windows 1 "the full-screen view did not close"
 }
 
-# The left photo as wallpaper through the page's menu, in the mode at position $1 (0 to 3).
+root_picture() { xprop -root _XROOTPMAP_ID 2>/dev/null || true; }
+# The left photo as wallpaper through the page's menu, in the mode at position $1 (0 to 3):
+# the picture file is written anew and the root window gets a new picture.
 change_wallpaper() {
-    local mode=$1 before tries=0
+    local mode=$1 before root_before tries=0
     before=$(stat -c %i.%Y.%s "$wallpaper" 2>/dev/null || echo none)
+    root_before=$(root_picture)
     xdotool mousemove $((width / 4)) $((height / 2)) click 3
     wait_windows 2 "the wallpaper menu did not open"
     xdotool key Down Right
     for ((k = 0; k < mode; k++)); do xdotool key Down; done
+    [[ -z "${MRL_SOAK_KEEP:-}" || -e "$MRL_SOAK_KEEP/wallpaper-menu.png" ]] ||
+        { sleep 0.3 && import -window root "$MRL_SOAK_KEEP/wallpaper-menu.png"; }
     xdotool key Return
     wait_windows 1 "the wallpaper menu did not close"
     # The file is written anew (a new inode) every time.
-    until [[ -s "$wallpaper" && "$(stat -c %i.%Y.%s "$wallpaper")" != "$before" ]]; do
+    until [[ -s "$wallpaper" && "$(stat -c %i.%Y.%s "$wallpaper")" != "$before" &&
+        "$(root_picture)" != "$root_before" ]]; do
         alive
         ((tries++ > 150)) && fail "the wallpaper was not written"
         sleep 0.2
@@ -162,35 +168,57 @@ done
 xdotool key space
 alive
 (($(windows) == 1)) || fail "a message appeared"
-((round >= 2)) || fail "the run needs two rounds at least to compare with the first"
+((round >= 3)) || fail "the run needs three rounds at least: the first, and two to compare"
 keep
 
-# The figures: the end of the first round against the end of the last, and the most seen.
-read -r rss1 fds1 threads1 < <(awk 'NR == 1 {print $3, $4, $5}' "$rounds")
-read -r rssN fdsN threadsN < <(tail -n1 "$rounds" | awk '{print $3, $4, $5}')
-first_most() { awk -v c="$1" '$1 <= 1 && $c > m {m = $c} END {print m + 0}' "$samples" "$rounds"; }
-later_most() { awk -v c="$1" '$1 >= 2 && $c > m {m = $c} END {print m + 0}' "$samples" "$rounds"; }
-rss_growth=$(awk -v a="$rss1" -v b="$rssN" 'BEGIN {printf "%.1f", (b - a) / 1024}')
-rss_peak_growth=$(awk -v a="$(first_most 3)" -v b="$(later_most 3)" 'BEGIN {printf "%.1f", (b - a) / 1024}')
-fd_growth=$((fdsN - fds1)) fd_peak_growth=$(($(later_most 4) - $(first_most 4)))
-thread_growth=$((threadsN - threads1)) thread_peak_growth=$(($(later_most 5) - $(first_most 5)))
+# The figures compare the rounds right after the first with the last ones (a quarter of the
+# rounds after the first each, one at least). Memory is taken at each round's lowest sample,
+# while only the show runs: a full-screen view or a wallpaper change holds a camera-sized
+# photo for a moment, and the allocator keeps some of that for a while. Descriptors and
+# threads are taken at each round's most.
+read -r rss_early rss_late fds_early fds_late threads_early threads_late rss_peak < <(
+    awk -v last="$round" '
+        $1 >= 2 {
+            r = $1
+            if (!(r in low) || $3 < low[r]) low[r] = $3
+            if ($4 > fds[r]) fds[r] = $4
+            if ($5 > threads[r]) threads[r] = $5
+            if ($3 > peak) peak = $3
+        }
+        function median(first, count,    i, n, v, j, t) {
+            n = 0
+            for (i = first; i < first + count; ++i) v[++n] = low[i]
+            for (i = 2; i <= n; ++i)
+                for (j = i; j > 1 && v[j - 1] > v[j]; --j) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+            return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+        }
+        function most(a, first, count,    i, m) {
+            for (i = first; i < first + count; ++i) if (a[i] > m) m = a[i]
+            return m + 0
+        }
+        END {
+            k = int((last - 1) / 4); if (k < 1) k = 1
+            late = last - k + 1
+            print median(2, k), median(late, k), most(fds, 2, k), most(fds, late, k),
+                  most(threads, 2, k), most(threads, late, k), peak
+        }' "$samples" "$rounds")
+rss_growth=$(awk -v a="$rss_early" -v b="$rss_late" 'BEGIN {printf "%.1f", (b - a) / 1024}')
+fd_growth=$((fds_late - fds_early))
+thread_growth=$((threads_late - threads_early))
 
 echo "soak_pages: $pages pages"
-echo "soak_rss_first_round_mb: $((rss1 / 1024)) MB"
+echo "soak_rounds: $round rounds"
+echo "soak_rss_after_first_round_mb: $((rss_early / 1024)) MB"
 echo "soak_rss_growth_mb: $rss_growth MB"
-echo "soak_rss_peak_growth_mb: $rss_peak_growth MB"
+echo "soak_rss_peak_mb: $((rss_peak / 1024)) MB"
+echo "soak_fds_after_first_round: $fds_early fds"
 echo "soak_fd_growth: $fd_growth fds"
-echo "soak_fd_peak_growth: $fd_peak_growth fds"
+echo "soak_threads_after_first_round: $threads_early threads"
 echo "soak_thread_growth: $thread_growth threads"
-echo "soak_thread_peak_growth: $thread_peak_growth threads"
 
 [[ "$check" == --check ]] || exit 0
 awk -v g="$rss_growth" -v b="$RSS_GROWTH_MB" 'BEGIN {exit !(g <= b)}' ||
     fail "resident memory grew by $rss_growth MB after the first round (bound $RSS_GROWTH_MB MB)"
-awk -v g="$rss_peak_growth" -v b="$RSS_PEAK_GROWTH_MB" 'BEGIN {exit !(g <= b)}' ||
-    fail "the peak of resident memory grew by $rss_peak_growth MB (bound $RSS_PEAK_GROWTH_MB MB)"
-((fd_growth <= FD_SLACK && fd_peak_growth <= FD_SLACK)) ||
-    fail "open descriptors grew: $fd_growth at the end, $fd_peak_growth at most"
-((thread_growth <= THREAD_SLACK && thread_peak_growth <= THREAD_SLACK)) ||
-    fail "threads grew: $thread_growth at the end, $thread_peak_growth at most"
+((fd_growth <= FD_SLACK)) || fail "open descriptors grew by $fd_growth after the first round"
+((thread_growth <= THREAD_SLACK)) || fail "threads grew by $thread_growth after the first round"
 echo PASS
