@@ -91,10 +91,11 @@ wait_windows() {
 
 # "round seconds rss_kb fds threads"
 sample() {
-    local rss fds threads
-    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null) || return 1
-    fds=$(ls "/proc/$pid/fd" 2>/dev/null | wc -l)
-    threads=$(ls "/proc/$pid/task" 2>/dev/null | wc -l)
+    local rss threads fds
+    read -r rss threads < <(awk '/^VmRSS:/ {r = $2} /^Threads:/ {t = $2} END {print r, t}' \
+        "/proc/$pid/status" 2>/dev/null)
+    [[ -n "$rss" ]] || return 1
+    fds=$(find "/proc/$pid/fd" -mindepth 1 -maxdepth 1 2>/dev/null | wc -l)
     echo "$(cat "$XSESSION_DIR/round") $SECONDS $rss $fds $threads"
 }
 echo 0 >"$XSESSION_DIR/round"
