@@ -6,9 +6,10 @@
 #
 # The pages are counted on the screen (xlat watch: each new text of the status line is one
 # page), not assumed from the interval. The program's resident memory (VmRSS), open descriptors
-# and threads are sampled every second. After the first round they must stay flat: no message
-# of the program may appear, and with --check the run fails when, between the rounds right
-# after the first and the last ones (a quarter of the rounds each),
+# and threads are sampled every second. After the first round they must stay flat and no
+# message of the program may appear; with --check the run also fails when the program writes
+# anything (Qt's warnings) or when, between the rounds right after the first and the last ones
+# (a quarter of the rounds each),
 #   - the resident memory, at each round's lowest, grew by more than RSS_GROWTH_MB;
 #   - the open descriptors or the threads, at each round's most, grew by more than FD_SLACK or
 #     THREAD_SLACK (a photo being read in the background, a pool thread just started).
@@ -222,4 +223,8 @@ awk -v g="$rss_growth" -v b="$RSS_GROWTH_MB" 'BEGIN {exit !(g <= b)}' ||
     fail "resident memory grew by $rss_growth MB after the first round (bound $RSS_GROWTH_MB MB)"
 ((fd_growth <= FD_SLACK)) || fail "open descriptors grew by $fd_growth after the first round"
 ((thread_growth <= THREAD_SLACK)) || fail "threads grew by $thread_growth after the first round"
+# Qt's warnings (a timer or an object used from the wrong thread, a thread destroyed while it
+# runs) go to the program's output, which is otherwise empty.
+[[ ! -s "$XSESSION_DIR/program.log" ]] ||
+    fail "the program wrote: $(head -c 2000 "$XSESSION_DIR/program.log")"
 echo PASS
