@@ -41,11 +41,20 @@ bench:
 # libFuzzer targets (clang), every fuzz/fuzz_*.cpp, FUZZ_SECONDS each. An input that takes
 # more than FUZZ_RSS_MB of memory or FUZZ_TIMEOUT seconds fails the run like a crash: a small
 # file that demands gigabytes or minutes is a fault. A target whose build writes seeds into
-# seeds/<target> starts from them; what the fuzzer finds stays in corpus/<target>.
+# seeds/<target> starts from them; what the fuzzer finds stays in corpus/<target>. Inputs that
+# once failed are kept in fuzz/regressions/<target> and run first every time.
+#
+# AddressSanitizer's own memory is kept out of that limit: by default it holds the last 256 MB
+# freed (its quarantine, where a use after free is caught) and the call stack of every
+# allocation, and over a long run that grows to the limit while the program's own memory stays
+# flat (a build without the sanitizer stays at about 40 MB). A use after free within one input
+# is still caught with a 64 MB quarantine, and allocation stacks of 8 frames still show where a
+# faulty block came from.
 FUZZ_TARGETS ?= $(basename $(notdir $(wildcard fuzz/fuzz_*.cpp)))
 FUZZ_SECONDS ?= 60
 FUZZ_RSS_MB ?= 1024
 FUZZ_TIMEOUT ?= 10
+FUZZ_ASAN_OPTIONS ?= quarantine_size_mb=64:malloc_context_size=8
 FUZZ_DIR = $(BUILD)-fuzz/fuzz
 fuzz:
 	@scripts/setup.sh clang libclang-rt-dev
@@ -54,9 +63,11 @@ fuzz:
 	@for target in $(FUZZ_TARGETS); do \
 	    mkdir -p $(FUZZ_DIR)/corpus/$$target; \
 	    seeds=$(FUZZ_DIR)/seeds/$$target; [ -d $$seeds ] || seeds=; \
+	    found=fuzz/regressions/$$target; [ -d $$found ] || found=; \
 	    echo "== $$target, $(FUZZ_SECONDS) s"; \
-	    $(FUZZ_DIR)/$$target -max_total_time=$(FUZZ_SECONDS) -rss_limit_mb=$(FUZZ_RSS_MB) \
-	        -timeout=$(FUZZ_TIMEOUT) $(FUZZ_DIR)/corpus/$$target $$seeds || exit 1; \
+	    ASAN_OPTIONS=$(FUZZ_ASAN_OPTIONS) $(FUZZ_DIR)/$$target -max_total_time=$(FUZZ_SECONDS) \
+	        -rss_limit_mb=$(FUZZ_RSS_MB) -timeout=$(FUZZ_TIMEOUT) $(FUZZ_DIR)/corpus/$$target $$seeds $$found \
+	        || exit 1; \
 	done
 
 clean:

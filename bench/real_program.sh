@@ -8,7 +8,7 @@
 set -euo pipefail
 build=$(realpath "$1")
 repo=$(dirname "$(dirname "$(realpath "$0")")")
-xlat="$build/bench/mrl_xlat"
+xlat="$build/tools/mrl_xlat"
 runs=${MRL_BENCH_RUNS:-10}
 
 source "$repo/scripts/xsession.sh"

@@ -11,3 +11,10 @@ awk -v bytes="$bundle_bytes" 'BEGIN {printf "album_bundle_mb: %.1f MB\n", bytes 
 
 # The real program under Xvfb: start-up and quick page turns.
 "$(dirname "$(realpath "$0")")/../bench/real_program.sh" "$build"
+
+# The real program's slide show over 2,000 pages with full-screen views and wallpaper changes:
+# how its memory, descriptors and threads changed after the first round (samples kept in
+# $build/soak-samples).
+mkdir -p "$build/soak-samples"
+MRL_SOAK_KEEP="$build/soak-samples" "$(dirname "$(realpath "$0")")/../tests/e2e/soak_slide_show.sh" \
+    "$build" 2000 | grep '^soak_'

@@ -37,6 +37,8 @@ test_packages=(
     xfconf libxfconf-0-3 hsetroot
     # the portable album on minimal Debian systems of several releases
     debootstrap
+    # xlat, which drives the real program and counts its pages in the long slide-show run
+    libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
     # the web book in real browsers, headless (driven from Node.js, below)
     chromium firefox-esr
 )
@@ -46,6 +48,8 @@ bench_packages=(
     libvips-tools
     # xlat, which times the real program from input to repaint
     libx11-dev libxtst-dev libxdamage-dev libxfixes-dev
+    # the wallpaper changes of the long slide-show run
+    hsetroot
 )
 
 packages=("${run_packages[@]}")

@@ -14,11 +14,11 @@
 #include "services/page/PageInputCache.h"
 #include "services/page/PagePrefetcher.h"
 #include "ui/HandlerGuard.h"
+#include "viewer/SlideInterval.h"
 #include "viewer/WallpaperMenu.h"
 #include "ui/Messages.h"
 
 namespace {
-constexpr int kSlideIntervalMs = 5000;
 // The neighbours are prepared as soon as the page shown has been painted: a person who keeps
 // turning gets each page from the prepared ones.
 constexpr int kPrefetchDelayMs = 0;
@@ -69,7 +69,7 @@ void TfrmMRL::createControls() {
 
     tmrSlide = new QTimer(this);
     tmrSlide->setObjectName(QStringLiteral("tmrSlide"));
-    tmrSlide->setInterval(kSlideIntervalMs);
+    tmrSlide->setInterval(mrl::slideShowIntervalMs());
 
     prefetchDelay_ = new QTimer(this);
     prefetchDelay_->setSingleShot(true);

@@ -2,6 +2,8 @@
 // file at once), and decodes the primary picture, its tiles and its alpha plane.
 #include "services/picture/HeifStream.h"
 
+#include <algorithm>
+#include <climits>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -131,6 +133,13 @@ HeifFile::HeifFile(const QString& path, OpenedPictureFile opened)
     handle_.reset(handle);
     if (error.code != heif_error_Ok)
         throw heifError(path, error);
+    // The memory budget is judged on the declared size, so libheif must not make a much
+    // larger picture of what the coded data says (a few hundred bytes can claim gigabytes).
+    // Twice the declared side leaves room for coded pictures that are cropped when shown.
+    const QSize declared = size();
+    const qint64 longestSide = std::max({1, declared.width(), declared.height()});
+    heif_context_set_maximum_image_size_limit(context_.get(),
+                                              int(std::min<qint64>(2 * longestSide, INT_MAX)));
 }
 
 // An ICC profile, or else the colour primaries of the file's colour description (nclx): a
