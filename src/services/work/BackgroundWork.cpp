@@ -5,6 +5,11 @@
 
 #include <QThread>
 
+#if defined(__SANITIZE_THREAD__)
+#include <sanitizer/tsan_interface.h>
+#define MRL_TELL_THREAD_CHECKER 1
+#endif
+
 namespace mrl {
 
 QThreadPool& backgroundPool() {
@@ -19,11 +24,20 @@ QThreadPool& backgroundPool() {
     return *pool;
 }
 
-void rethrowWorkException(const QUnhandledException& wrapped) {
-    if (wrapped.exception())
-        std::rethrow_exception(wrapped.exception());
-    throw wrapped;
+#ifdef MRL_TELL_THREAD_CHECKER
+namespace {
+char poolQueue; // stands for the pool's queue, whose lock orders every start and take
+} // namespace
+void handingOverWork() {
+    __tsan_release(&poolQueue);
 }
+void takingOverWork() {
+    __tsan_acquire(&poolQueue);
+}
+#else
+void handingOverWork() {}
+void takingOverWork() {}
+#endif
 
 void WorkGroup::begin() {
     const std::lock_guard lock(mutex_);

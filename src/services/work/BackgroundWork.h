@@ -7,10 +7,10 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
-#include <QException>
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -24,11 +24,25 @@ namespace mrl {
 // than there are cores: a waiting thread takes no core.
 QThreadPool& backgroundPool();
 
+// The pool's queue orders what a starter wrote before it started a work with what the work
+// reads; the queue lives in Qt's library, where the thread checker cannot see it, so under
+// the checker the order is told to it here. Nothing happens in any other build.
+void handingOverWork();
+void takingOverWork();
+
 // Runs `work(args...)` on the program's pool. The future carries its result or exception; a
 // `work` that takes a QPromise<T>& first reports progress and results through it.
 template <typename Work, typename... Args> auto runInBackground(Work&& work, Args&&... args) {
-    return QtConcurrent::run(&backgroundPool(), std::forward<Work>(work),
-                             std::forward<Args>(args)...);
+    handingOverWork();
+    if constexpr (sizeof...(Args) == 0 && std::is_invocable_v<std::decay_t<Work>&>) {
+        return QtConcurrent::run(&backgroundPool(), [work = std::forward<Work>(work)]() mutable {
+            takingOverWork();
+            return work();
+        });
+    } else {
+        return QtConcurrent::run(&backgroundPool(), std::forward<Work>(work),
+                                 std::forward<Args>(args)...);
+    }
 }
 
 // Hands `future`'s end to `receiver`'s thread (the window thread for a window): `done(future)`
@@ -44,17 +58,24 @@ void whenFinished(QObject* receiver, const QFuture<T>& future, Done done) {
     watcher->setFuture(future);
 }
 
-// Raises the exception the work itself threw: QtConcurrent wraps one that is not a
-// QException in QUnhandledException.
-void rethrowWorkException(const QUnhandledException& wrapped);
+// What a work its starter waits for gave: its value, or the exception it threw. The exception
+// travels inside the result, as the value does, rather than through QtConcurrent's own
+// exception store.
+template <typename T> struct WorkOutcome {
+    std::optional<T> value;
+    std::exception_ptr error;
+};
+template <> struct WorkOutcome<void> { std::exception_ptr error; };
 
 // Background work whose result its starter waits for, typically because the work writes into
 // the starter's buffers: dropping it waits for the work to end, so an early failure of the
-// starter never leaves the work running into freed memory.
+// starter never leaves the work running into freed memory. Made by runJoined; the thread that
+// made it waits for it.
 template <typename T> class JoinedWork {
 public:
     JoinedWork() = default;
-    explicit JoinedWork(QFuture<T> future) : future_(std::move(future)), valid_(true) {}
+    explicit JoinedWork(QFuture<WorkOutcome<T>> future)
+        : future_(std::move(future)), valid_(true) {}
     JoinedWork(const JoinedWork&) = delete;
     JoinedWork& operator=(const JoinedWork&) = delete;
     JoinedWork(JoinedWork&& other) noexcept
@@ -73,36 +94,39 @@ public:
     // The result, or the work's own exception. Work not yet begun runs on this thread.
     T get() {
         valid_ = false;
-        try {
-            future_.waitForFinished();
-            if constexpr (!std::is_void_v<T>)
-                return future_.result();
-        } catch (const QUnhandledException& wrapped) {
-            rethrowWorkException(wrapped);
-        }
+        WorkOutcome<T> outcome = future_.result();
+        if (outcome.error)
+            std::rethrow_exception(outcome.error);
         if constexpr (!std::is_void_v<T>)
-            return T(); // not reached: rethrowWorkException always throws
+            return std::move(*outcome.value);
     }
 
 private:
     void wait() noexcept {
-        if (!valid_)
-            return;
+        if (valid_)
+            future_.waitForFinished(); // the work never throws: its exception is its outcome
         valid_ = false;
-        try {
-            future_.waitForFinished();
-        } catch (...) {
-            // Dropped unread: the starter has already failed for a reason of its own.
-        }
     }
 
-    QFuture<T> future_;
+    QFuture<WorkOutcome<T>> future_;
     bool valid_ = false;
 };
 
-template <typename Work> auto runJoined(Work&& work) {
-    return JoinedWork<std::invoke_result_t<std::decay_t<Work>>>(
-        runInBackground(std::forward<Work>(work)));
+// Runs `work()` on the program's pool for a starter that waits for it (see JoinedWork).
+template <typename Work> auto runJoined(Work work) {
+    using T = std::invoke_result_t<Work&>;
+    return JoinedWork<T>(runInBackground([work = std::move(work)]() mutable {
+        WorkOutcome<T> outcome;
+        try {
+            if constexpr (std::is_void_v<T>)
+                work();
+            else
+                outcome.value.emplace(work());
+        } catch (...) {
+            outcome.error = std::current_exception();
+        }
+        return outcome;
+    }));
 }
 
 // One owner's share of the program's pool: counts the owner's work so that the owner can wait
