@@ -1,4 +1,4 @@
-// A newest-first queue of photos, served by a few workers of a pool of the maker's own.
+// A newest-first queue of photos, served by a few workers on the program's background pool.
 #include "editor/ThumbnailMaker.h"
 
 #include <iterator>
@@ -10,15 +10,14 @@
 
 namespace mrl {
 
-ThumbnailMaker::ThumbnailMaker(QObject* parent) : QObject(parent), obtain_(&obtainThumbnailAt) {
-    pool_.setMaxThreadCount(QThread::idealThreadCount());
-}
+ThumbnailMaker::ThumbnailMaker(QObject* parent)
+    : QObject(parent), obtain_(&obtainThumbnailAt), maxWorkers_(QThread::idealThreadCount()) {}
 
 ThumbnailMaker::~ThumbnailMaker() {
     dropPending();
     // A running job reports to this object: it must end before the object does. Its report,
     // posted meanwhile, goes with the object.
-    pool_.waitForDone();
+    work_.waitForDone();
 }
 
 void ThumbnailMaker::request(const QString& photoPath, const ThumbnailPlace& place) {
@@ -43,10 +42,10 @@ void ThumbnailMaker::request(const QString& photoPath, const ThumbnailPlace& pla
 void ThumbnailMaker::startWorkerIfIdle() {
     // Called with the mutex held, so a worker that is about to stop for lack of work either
     // sees the new job or has already counted itself out.
-    if (workers_ >= pool_.maxThreadCount())
+    if (workers_ >= maxWorkers_)
         return;
     ++workers_;
-    pool_.start([this] { work(); });
+    work_.run([this] { work(); });
 }
 
 void ThumbnailMaker::dropPending() {
@@ -87,7 +86,7 @@ void ThumbnailMaker::deliver(const Job& job, const Thumbnail& thumbnail) {
 bool ThumbnailMaker::waitUntilIdle(int timeoutMs) {
     const QDeadlineTimer deadline(timeoutMs);
     while (!pending_.isEmpty()) {
-        if (deadline.hasExpired() || !pool_.waitForDone(int(deadline.remainingTime())))
+        if (deadline.hasExpired() || !work_.waitForDone(int(deadline.remainingTime())))
             return false;
         QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     }

@@ -1,5 +1,6 @@
 // Makes missing thumbnails away from the user-interface thread, so that painting a list of
-// camera photos never waits for a photo to be decoded.
+// camera photos never waits for a photo to be decoded. Used from the window thread; its
+// workers run on the program's background pool and report through queued calls.
 #pragma once
 
 #include <functional>
@@ -12,9 +13,9 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
-#include <QThreadPool>
 
 #include "services/picture/Thumbnail.h"
+#include "services/work/BackgroundWork.h"
 
 namespace mrl {
 
@@ -44,7 +45,7 @@ public:
     // Waits until every request is made and reported (or `timeoutMs` passes); false on time out.
     bool waitUntilIdle(int timeoutMs = 30000);
 
-    void setMaxThreads(int threads) { pool_.setMaxThreadCount(threads); }
+    void setMaxThreads(int threads) { maxWorkers_ = threads; }
     // Replaces obtainThumbnailAt, for tests that watch the order or block the work. Set it
     // before the first request.
     void setObtainForTesting(Obtain obtain) { obtain_ = std::move(obtain); }
@@ -64,7 +65,6 @@ private:
     void work();
     void deliver(const Job& job, const Thumbnail& thumbnail);
 
-    QThreadPool pool_;
     Obtain obtain_;
     // User-interface thread only: thumbnail files asked for and not reported yet, queued or
     // running.
@@ -76,6 +76,8 @@ private:
     QHash<QString, quint64> queuedAt_; // thumbnail file -> its place in the queue
     quint64 nextOrder_ = 0;
     int workers_ = 0;
+    int maxWorkers_;
+    WorkGroup work_; // last: the workers end before the rest of the maker goes
 };
 
 } // namespace mrl

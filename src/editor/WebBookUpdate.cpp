@@ -7,9 +7,9 @@
 #include <QProgressBar>
 #include <QPromise>
 #include <QWidget>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "platform/AppError.h"
+#include "services/work/BackgroundWork.h"
 #include "ui/Messages.h"
 
 namespace mrl {
@@ -39,7 +39,6 @@ void writeBook(QPromise<WebBookUpdate::Outcome>& promise, const QString& appDir,
 WebBookUpdate::WebBookUpdate(QWidget* editor, QBoxLayout* statusRow)
     : QObject(editor), editor_(editor), bar_(new QProgressBar(editor)),
       stop_(std::make_shared<std::atomic_bool>(false)) {
-    pool_.setMaxThreadCount(1);
     bar_->setObjectName(QStringLiteral("pbrWebBook"));
     bar_->setFixedWidth(220);
     bar_->setTextVisible(true);
@@ -54,7 +53,7 @@ WebBookUpdate::WebBookUpdate(QWidget* editor, QBoxLayout* statusRow)
 
 WebBookUpdate::~WebBookUpdate() {
     stop_->store(true);
-    pool_.waitForDone();
+    watcher_.waitForFinished(); // busy_ keeps it to one writing at a time
 }
 
 bool WebBookUpdate::running() const {
@@ -74,7 +73,7 @@ void WebBookUpdate::start(const QString& appDir, const QString& settingsFile) {
     stop_ = std::make_shared<std::atomic_bool>(false);
     bar_->setRange(0, 0); // busy until the first page tells the count
     bar_->show();
-    watcher_.setFuture(QtConcurrent::run(&pool_, writeBook, appDir, settingsFile, stop_));
+    watcher_.setFuture(runInBackground(writeBook, appDir, settingsFile, stop_));
 }
 
 bool WebBookUpdate::holdClose() {

@@ -1,6 +1,7 @@
 // The editor's part in the album's web book: after each save the book is brought up to date in
 // the background, with a progress bar in the editor's status bar; a failure is shown in a
-// message naming the file; the editor's close waits for the book.
+// message naming the file; the editor's close waits for the book. Window thread only; the
+// writing runs on the program's background pool, one at a time.
 #pragma once
 
 #include <atomic>
@@ -11,7 +12,6 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 
 #include "services/webbook/WebBookWriter.h"
 
@@ -53,7 +53,6 @@ private:
 
     QWidget* editor_;
     QProgressBar* bar_;
-    QThreadPool pool_; // one writer at a time
     QFutureWatcher<Outcome> watcher_;
     std::shared_ptr<std::atomic_bool> stop_;
     std::optional<std::pair<QString, QString>> pending_; // a save made while writing

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 #include <QFont>
+#include <QFuture>
 #include <QPersistentModelIndex>
 #include <QList>
 #include <QStringList>
@@ -25,7 +26,6 @@ class QLineEdit;
 class QListView;
 class QPushButton;
 class QSplitter;
-class QThreadPool;
 class QTimeEdit;
 class QToolBar;
 class QToolButton;
@@ -215,8 +215,8 @@ private:
     // Set while the program itself changes the selection or the rows: a selection emptied then
     // is meant, not a Ctrl+click to undo.
     bool selectingInCode_ = false;
-    // Background work of the editor runs here, one job at a time.
-    QThreadPool* workPool_ = nullptr;
+    // The editor's background work (an import or a writing), one job at a time.
+    QFuture<void> work_;
     std::shared_ptr<std::atomic_bool> cancelWork_;
     bool working_ = false;
 };

@@ -11,15 +11,14 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
-#include <QThreadPool>
 #include <QToolBar>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "editor/StatusProgress.h"
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumPaths.h"
 #include "services/album/PhotoImport.h"
 #include "services/sysdocs/SysDocs.h"
+#include "services/work/BackgroundWork.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Messages.h"
 
@@ -91,8 +90,6 @@ void TfrmOptions::addGiveAwayCommands() {
         if (cancelWork_)
             *cancelWork_ = true;
     });
-    workPool_ = new QThreadPool(this);
-    workPool_->setMaxThreadCount(1);
     choosePhotosToImport = [this] { return askForPhotos(this); };
 }
 
@@ -137,14 +134,16 @@ void TfrmOptions::importPhotos(const QStringList& paths, int row) {
         pgsWork->finish();
         mrl::ui::runHandler(this, [&] { importFinished(outcome, row); });
     });
-    watcher->setFuture(QtConcurrent::run(workPool_, [sources, photoFolder, cancel = cancelWork_](
-                                                        QPromise<mrl::ImportOutcome>& promise) {
-        promise.setProgressRange(0, int(sources.size()));
-        promise.addResult(mrl::importPhotos(sources, photoFolder, [&](int done) {
-            promise.setProgressValue(done);
-            return !*cancel;
-        }));
-    }));
+    const auto work = mrl::runInBackground(
+        [sources, photoFolder, cancel = cancelWork_](QPromise<mrl::ImportOutcome>& promise) {
+            promise.setProgressRange(0, int(sources.size()));
+            promise.addResult(mrl::importPhotos(sources, photoFolder, [&](int done) {
+                promise.setProgressValue(done);
+                return !*cancel;
+            }));
+        });
+    work_ = QFuture<void>(work);
+    watcher->setFuture(work);
 }
 
 void TfrmOptions::importFinished(const mrl::ImportOutcome& outcome, int row) {
@@ -172,7 +171,7 @@ void TfrmOptions::importFinished(const mrl::ImportOutcome& outcome, int row) {
 
 void TfrmOptions::waitForBackgroundWork() {
     while (working_) {
-        workPool_->waitForDone();
+        work_.waitForFinished();
         QCoreApplication::processEvents();
     }
 }

@@ -12,8 +12,6 @@
 #include <QMessageBox>
 #include <QProcess>
 #include <QStyle>
-#include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include "editor/StatusProgress.h"
 #include "platform/AppError.h"
@@ -24,6 +22,7 @@
 #include "services/album/AlbumWriter.h"
 #include "services/album/AutorunScript.h"
 #include "services/sysdocs/SysDocs.h"
+#include "services/work/BackgroundWork.h"
 #include "ui/HandlerGuard.h"
 #include "ui/Messages.h"
 
@@ -105,14 +104,16 @@ void TfrmOptions::writeInBackground(
         mrl::ui::runHandler(this, [&] { done(outcome.failure, outcome.cancelled); });
     });
     const QString source = SysDocs::AppDir();
-    watcher->setFuture(QtConcurrent::run(workPool_, [files, source, target, cancel = cancelWork_,
-                                                     total](QPromise<mrl::WriteOutcome>& promise) {
-        promise.setProgressRange(0, int(total / kStep));
-        promise.addResult(mrl::writeAlbumFiles(files, source, target, [&](qint64 bytes) {
-            promise.setProgressValue(int(bytes / kStep));
-            return !*cancel;
-        }));
-    }));
+    const auto work = mrl::runInBackground(
+        [files, source, target, cancel = cancelWork_, total](QPromise<mrl::WriteOutcome>& promise) {
+            promise.setProgressRange(0, int(total / kStep));
+            promise.addResult(mrl::writeAlbumFiles(files, source, target, [&](qint64 bytes) {
+                promise.setProgressValue(int(bytes / kStep));
+                return !*cancel;
+            }));
+        });
+    work_ = QFuture<void>(work);
+    watcher->setFuture(work);
 }
 
 void TfrmOptions::tbnWriteClick() {

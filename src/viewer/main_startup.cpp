@@ -10,8 +10,6 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QMetaObject>
-#include <QPromise>
-#include <QThreadPool>
 
 #include "platform/DesktopOpener.h"
 #include "platform/DiscFileSystem.h"
@@ -23,6 +21,7 @@
 #include "services/page/SkinFiles.h"
 #include "services/settings/Settings.h"
 #include "services/sysdocs/SysDocs.h"
+#include "services/work/BackgroundWork.h"
 #include "ui/Messages.h"
 #include "viewer/WindowStyle.h"
 
@@ -110,20 +109,18 @@ void TfrmMRL::DiscoverAlbum() {
 
 void TfrmMRL::countAlbumSize() {
     // The worker gets its own copy of the list and touches no widget; the watcher delivers
-    // the total on this thread. Dropping the watcher drops the delivery, not the count.
-    auto promise = std::make_shared<QPromise<qint64>>();
+    // the total on this thread. Dropping the watcher drops the delivery, not the count; a
+    // count of an earlier start-up that has not begun yet never does.
+    if (albumSizeCount_)
+        albumSizeCount_->cancel();
     albumSizeCount_ = std::make_unique<QFutureWatcher<qint64>>();
     QFutureWatcher<qint64>* watcher = albumSizeCount_.get();
     connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
         if (watcher == albumSizeCount_.get() && watcher->future().resultCount() == 1)
             lblSizes->setText(mrl::formatAlbumSize(watcher->result(), QLocale::system()));
     });
-    watcher->setFuture(promise->future());
-    QThreadPool::globalInstance()->start([promise, paths = photoPaths_] {
-        promise->start();
-        promise->addResult(mrl::totalFileBytes(paths));
-        promise->finish();
-    });
+    watcher->setFuture(
+        mrl::runInBackground([paths = photoPaths_] { return mrl::totalFileBytes(paths); }));
 }
 
 void TfrmMRL::showEmptyAlbumMessage() {

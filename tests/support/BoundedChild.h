@@ -1,16 +1,19 @@
-// Runs a piece of work in a forked child whose memory and time are capped, so a test can show
+// Runs a piece of work in a child process whose memory and time are capped, so a test can show
 // that hostile input is refused within limits rather than exhausting the machine.
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
+
+#include <QStringList>
+
+#include "support/ChildWork.h"
 
 namespace mrl::test {
 
 struct ChildLimits {
-    // How far the child's address space may grow beyond what it has when forked. Not applied
-    // under AddressSanitizer, which reserves terabytes of address space for itself.
+    // How far the child's address space may grow beyond what it has once started. Not applied
+    // under the sanitizers, which reserve terabytes of address space for themselves.
     std::int64_t memoryAllowanceBytes;
     // The child is ended by SIGALRM after this many seconds.
     unsigned secondsAllowed;
@@ -23,11 +26,13 @@ struct ChildOutcome {
     int endedBySignal = 0;  // the signal that ended the child, or 0 when it ended by itself
 };
 
-// False where the memory allowance cannot be applied (under AddressSanitizer): a result that
-// only the cap brings about cannot be expected there.
+// False where the memory allowance cannot be applied (under a sanitizer): a result that only
+// the cap brings about cannot be expected there.
 bool memoryCapApplies();
 
-// Runs `work` in a child process within `limits`; "no pipe" when none could be made.
-ChildOutcome runBoundedChild(const std::function<std::string()>& work, ChildLimits limits);
+// Runs `work` with `arguments` in a child process within `limits`; "no child" when none could
+// be started.
+ChildOutcome runBoundedChild(const ChildWork& work, const QStringList& arguments,
+                             ChildLimits limits);
 
 } // namespace mrl::test

@@ -1,6 +1,7 @@
 // The one atomic replace on real folders: what it leaves in the folder, what the new file
 // keeps of the old one, and the temporaries that killed writers left behind.
 #include <fcntl.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,10 +113,12 @@ TEST_P(AtomicReplace, AFailedReplaceKeepsTheOldFileAndLeavesNothing) {
 // What a killed or crashed writer left is removed by the next write to the folder; the
 // temporaries of a writer still at work are not.
 TEST_P(AtomicReplace, NextWriteRemovesTemporariesOfWritersThatAreGone) {
-    const pid_t ended = ::fork();
-    if (ended == 0)
-        ::_exit(0);
-    ASSERT_GT(ended, 0);
+    // A process that has ended: a child that does nothing (started without a fork, which a
+    // process with threads must not do).
+    pid_t ended = -1;
+    char trueCommand[] = "true";
+    char* const arguments[] = {trueCommand, nullptr};
+    ASSERT_EQ(::posix_spawnp(&ended, "true", nullptr, nullptr, arguments, environ), 0);
     ASSERT_EQ(::waitpid(ended, nullptr, 0), ended);
     const QByteArray prefix = mrl::kTemporaryPrefix;
     const QByteArray mine = prefix + QByteArray::number(::getpid());

@@ -124,10 +124,20 @@ const struct {
      }},
 };
 
-// Runs `action` in a child whose address space may grow by `allowance` bytes and which is
-// ended after a minute; what it gave, its error's text, or how it died.
-std::string inCappedChild(const std::function<std::string()>& action, std::int64_t allowance) {
-    const mrl::test::ChildOutcome outcome = mrl::test::runBoundedChild(action, {allowance, 60});
+// In the child: the file (second argument) read on the path named first.
+const mrl::test::ChildWork readOnPath("hostile bitmaps: read", [](const QStringList& arguments) {
+    for (const auto& path : kPaths)
+        if (arguments[0] == QLatin1String(path.name))
+            return path.read(arguments[1]);
+    return "no path " + arguments[0].toStdString();
+});
+
+// Reads `path` on the path of kPaths named `pathName` in a child whose address space may grow
+// by `allowance` bytes and which is ended after a minute; what it gave, its error's text, or
+// how it died.
+std::string inCappedChild(const char* pathName, const QString& path, std::int64_t allowance) {
+    const mrl::test::ChildOutcome outcome = mrl::test::runBoundedChild(
+        readOnPath, {QString::fromLatin1(pathName), path}, {allowance, 60});
     if (outcome.endedBySignal != 0)
         return "killed by signal " + std::to_string(outcome.endedBySignal);
     return outcome.text;
@@ -171,7 +181,7 @@ TEST(HostileBitmaps, ClearMessageOrCorrectPictureWithinTheBudget) {
                     continue;
                 expected.replace(at, 1, path.toStdString());
             }
-            EXPECT_EQ(inCappedChild([&] { return kPaths[p].read(path); }, allowance), expected);
+            EXPECT_EQ(inCappedChild(kPaths[p].name, path, allowance), expected);
         }
     }
 }

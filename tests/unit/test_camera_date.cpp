@@ -29,6 +29,11 @@ std::string dateText(const std::optional<QDateTime>& date) {
     return date ? date->toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toStdString() : "none";
 }
 
+// In the child: the camera date of the file named.
+const mrl::test::ChildWork dateInChild("camera date", [](const QStringList& arguments) {
+    return dateText(mrl::cameraDateOf(arguments[0]));
+});
+
 TEST(CameraDate, FoundBehindOtherBlocksAndNeverWaitedFor) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
@@ -58,8 +63,8 @@ TEST(CameraDate, FoundBehindOtherBlocksAndNeverWaitedFor) {
     // A pipe named like a photo has no camera date, and nothing writes to it.
     const QString pipe = dir.filePath(QStringLiteral("pipe.jpg"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-    const mrl::test::ChildOutcome outcome = mrl::test::runBoundedChild(
-        [&pipe] { return dateText(mrl::cameraDateOf(pipe)); }, {1LL << 30, 10});
+    const mrl::test::ChildOutcome outcome =
+        mrl::test::runBoundedChild(dateInChild, {pipe}, {1LL << 30, 10});
     EXPECT_EQ(outcome.endedBySignal == SIGALRM ? "waited" : outcome.text, "none");
 }
 

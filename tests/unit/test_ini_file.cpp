@@ -6,7 +6,6 @@
 #include <optional>
 #include <random>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -16,6 +15,7 @@
 #include "platform/AppError.h"
 #include "services/ini/IniDocument.h"
 #include "support/AlbumFolder.h"
+#include "support/ChildWork.h"
 #include "support/FileBytes.h"
 
 namespace {
@@ -156,40 +156,43 @@ TEST(IniFile, RefusesToReplaceWhatItMayNotWrite) {
     }
 }
 
-// A write killed at any moment leaves either the old file or the new one.
-TEST(IniFile, InterruptedWriteLeavesOldOrNewFile) {
-    AlbumFolder album;
-    const QString path = album.file("mrl.lst");
-    // Two versions large enough that writing one takes a while.
+// Two versions of an album list, large enough that writing one takes a while.
+std::pair<IniDocument, IniDocument> twoLargeVersions() {
     IniDocument first;
     IniDocument second;
     for (int n = 0; n < 3000; ++n) {
         first.setValue(QString::number(n), u("Path"), QStringLiteral("pic\\first%1.jpg").arg(n));
         second.setValue(QString::number(n), u("Path"), QStringLiteral("pic\\second%1.jpg").arg(n));
     }
+    return {first, second};
+}
+
+// In the child: the two versions written in turn to the file named, until it is killed.
+const mrl::test::ChildWork writeInTurn("ini file: write in turn", [](const QStringList& arguments) {
+    const auto [first, second] = twoLargeVersions();
+    for (int i = 0; i < 100000; ++i) {
+        (i % 2 == 0 ? second : first).save(arguments[0]);
+        mrl::test::reportRoundDone();
+    }
+    return std::string("ended");
+});
+
+// A write killed at any moment leaves either the old file or the new one.
+TEST(IniFile, InterruptedWriteLeavesOldOrNewFile) {
+    AlbumFolder album;
+    const QString path = album.file("mrl.lst");
+    const auto [first, second] = twoLargeVersions();
     const QByteArray firstBytes = first.toBytes();
     const QByteArray secondBytes = second.toBytes();
     first.save(path);
 
     std::mt19937 random(20240601);
-    std::uniform_int_distribution<int> delayMicroseconds(0, 20000);
+    std::uniform_int_distribution<unsigned> delayMicroseconds(0, 20000);
     for (int round = 0; round < 30; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            try {
-                for (int i = 0; i < 100000; ++i)
-                    (i % 2 == 0 ? second : first).save(path);
-            } catch (...) {
-                _exit(1);
-            }
-            _exit(0);
-        }
-        usleep(useconds_t(delayMicroseconds(random)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the writer stopped by itself in round " << round;
+        const mrl::test::KilledChild child =
+            mrl::test::killDuringWork(writeInTurn, {path}, delayMicroseconds(random));
+        ASSERT_TRUE(child.ranARound) << "the writer did not begin in round " << round;
+        EXPECT_TRUE(child.killed) << "the writer stopped by itself in round " << round;
         const QByteArray now = readBytes(path);
         EXPECT_TRUE(now == firstBytes || now == secondBytes)
             << "round " << round << ": " << now.size() << " bytes";

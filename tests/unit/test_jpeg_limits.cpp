@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -36,12 +35,12 @@ constexpr std::int64_t kMemoryHeadroomBytes = 448LL << 20;
 // machine (or a sanitizer build) may stretch that many times over.
 constexpr unsigned kSecondsAllowed = 60;
 
-// Runs `decode` in a child whose address space may grow by kMemoryHeadroomBytes only
+// Runs `work` in a child whose address space may grow by kMemoryHeadroomBytes only
 // (except under sanitizers, where only time is bounded) and which is killed after
-// kSecondsAllowed; returns what `decode` said, an AppError's text, or how the child ended.
-std::string inBoundedChild(const std::function<std::string()>& decode) {
+// kSecondsAllowed; returns what the work said, an AppError's text, or how the child ended.
+std::string inBoundedChild(const mrl::test::ChildWork& work, const QStringList& arguments) {
     const mrl::test::ChildOutcome outcome =
-        mrl::test::runBoundedChild(decode, {kMemoryHeadroomBytes, kSecondsAllowed});
+        mrl::test::runBoundedChild(work, arguments, {kMemoryHeadroomBytes, kSecondsAllowed});
     if (outcome.endedBySignal != 0)
         return outcome.endedBySignal == SIGALRM
                    ? "took longer than " + std::to_string(kSecondsAllowed) + " s"
@@ -115,6 +114,24 @@ const EntryPoint kEntryPoints[] = {
     {"thumbnail", [](const QString& path) { return pictureText(mrl::makeThumbnail(path).size()); }},
 };
 
+// In the child: the file (second argument) through the entry point named first.
+const mrl::test::ChildWork
+    decodeThroughEntryPoint("jpeg limits: entry point", [](const QStringList& arguments) {
+        for (const EntryPoint& entry : kEntryPoints)
+            if (arguments[0] == QLatin1String(entry.name))
+                return entry.decode(arguments[1]);
+        return std::string("no entry point ") + arguments[0].toStdString();
+    });
+
+// In the child: the photo shown in a 600 x 400 box, its size and the colour at its centre.
+const mrl::test::ChildWork
+    showAndTellCentre("jpeg limits: centre", [](const QStringList& arguments) {
+        const QImage shown = mrl::loadPictureToShow(arguments[0], QSize(600, 400)).image;
+        const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
+        return pictureText(shown.size()) + " centre " + std::to_string(qRed(centre) / 8) + "," +
+               std::to_string(qGreen(centre) / 8);
+    });
+
 struct HostileCase {
     const char* name;
     QByteArray (*make)();
@@ -142,7 +159,8 @@ TEST(JpegLimits, HostileFilesGiveAMessageOrAPictureWithinMemoryAndTime) {
         for (const EntryPoint& entry : kEntryPoints) {
             SCOPED_TRACE(std::string(hostile.name) + ", " + std::to_string(bytes.size()) +
                          " bytes, through " + entry.name);
-            const std::string said = inBoundedChild([&] { return entry.decode(path); });
+            const std::string said =
+                inBoundedChild(decodeThroughEntryPoint, {QString::fromLatin1(entry.name), path});
             EXPECT_EQ(said.rfind(hostile.expected, 0), 0u) << said;
             if (said.rfind("message:", 0) == 0) {
                 EXPECT_NE(said.find(path.toStdString()), std::string::npos) << said;
@@ -228,12 +246,7 @@ TEST(JpegLimits, ARealSizeProgressivePhotoDecodesWithinItsBudget) {
     EXPECT_EQ(needed, std::int64_t(kWidth) * kHeight * 3 * 2);
     EXPECT_LT(needed, budget);
 
-    const std::string said = inBoundedChild([&] {
-        const QImage shown = mrl::loadPictureToShow(path, QSize(600, 400)).image;
-        const QRgb centre = shown.pixel(shown.width() / 2, shown.height() / 2);
-        return pictureText(shown.size()) + " centre " + std::to_string(qRed(centre) / 8) + "," +
-               std::to_string(qGreen(centre) / 8);
-    });
+    const std::string said = inBoundedChild(showAndTellCentre, {path});
     EXPECT_EQ(said, "picture 750x500 centre 15,15") << said;
 }
 

@@ -25,6 +25,7 @@
 #include "services/picture/Thumbnail.h"
 #include "services/picture/ThumbnailStamp.h"
 #include "support/AlbumFolder.h"
+#include "support/ChildWork.h"
 
 using mrl::test::AlbumFolder;
 
@@ -32,34 +33,26 @@ namespace {
 
 constexpr int kKills = 200;
 
-// Runs `round` over and over in a child process and kills it with SIGKILL at a random moment
-// of a round, `kills` times. The child reports each finished round through a pipe, so that
-// every kill falls into the work and not into the start.
-void killWhileWriting(const std::function<void(int round)>& round, int kills = kKills) {
+// Runs `work` (which reports each round it finishes) in a child process and kills it with
+// SIGKILL at a random moment of a round, `kills` times.
+void killWhileWriting(const mrl::test::ChildWork& work, const QStringList& arguments,
+                      int kills = kKills) {
     QRandomGenerator random(20240521);
     for (int kill = 0; kill < kills; ++kill) {
-        int pipeEnds[2];
-        ASSERT_EQ(::pipe(pipeEnds), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(pipeEnds[0]);
-            for (int n = 0;; ++n) {
-                round(kill * 1000 + n);
-                if (::write(pipeEnds[1], "r", 1) != 1)
-                    ::_exit(1);
-            }
-        }
-        ::close(pipeEnds[1]);
-        pollfd started{pipeEnds[0], POLLIN, 0};
-        const bool ranARound = ::poll(&started, 1, 10'000) == 1;
-        ::usleep(random.bounded(3000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ::close(pipeEnds[0]);
-        ASSERT_TRUE(ranARound) << "the writer did not finish a round";
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended by itself";
+        const mrl::test::KilledChild child = mrl::test::killDuringWork(
+            work, QStringList(arguments) << QString::number(kill), random.bounded(3000));
+        ASSERT_TRUE(child.ranARound) << "the writer did not finish a round";
+        ASSERT_TRUE(child.killed) << "the writer ended by itself";
+    }
+}
+
+// Calls `round` for ever with a new number each time (the kill's number, last of the
+// arguments, times 1000 and up), telling the test of each round done.
+std::string roundsForEver(const QStringList& arguments, const std::function<void(int)>& round) {
+    const int kill = arguments.last().toInt();
+    for (int n = 0;; ++n) {
+        round(kill * 1000 + n);
+        mrl::test::reportRoundDone();
     }
 }
 
@@ -78,17 +71,40 @@ QStringList strayFiles(const QString& folder, const QStringList& expected) {
 
 class KilledWriter : public ::testing::TestWithParam<mrl::TemporaryKind> {};
 
+// Large enough that a kill often falls into the writing itself.
+QByteArray writerContents(int round) {
+    return QByteArray(256 * 1024, char('a' + round % 26));
+}
+
+mrl::AtomicReplaceOptions withoutSync() {
+    mrl::AtomicReplaceOptions options;
+    options.syncToDisk = false;
+    return options;
+}
+
+QString kindWord(mrl::TemporaryKind kind) {
+    return kind == mrl::TemporaryKind::Unnamed ? "unnamed" : "named";
+}
+
+// In the child: the file "file" in the folder named replaced round after round, with
+// temporaries of the kind named second.
+const mrl::test::ChildWork
+    replaceForEver("killed writers: replace", [](const QStringList& arguments) {
+        const mrl::FileDescriptor folder(::open(QFile::encodeName(arguments[0]).constData(),
+                                                O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        const mrl::TemporaryKind kind =
+            arguments[1] == "unnamed" ? mrl::TemporaryKind::Unnamed : mrl::TemporaryKind::Named;
+        return roundsForEver(arguments, [&](int round) {
+            mrl::replaceFileIn(folder.get(), "file", writerContents(round), withoutSync(), kind);
+        });
+    });
+
 TEST_P(KilledWriter, LeavesTheOldFileOrTheNewOneAndNoTemporary) {
     QTemporaryDir dir;
     const mrl::FileDescriptor folder(
         ::open(QFile::encodeName(dir.path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    // Large enough that a kill often falls into the writing itself.
-    const auto contents = [](int round) { return QByteArray(256 * 1024, char('a' + round % 26)); };
-    mrl::AtomicReplaceOptions options;
-    options.syncToDisk = false;
-    killWhileWriting([&](int round) {
-        mrl::replaceFileIn(folder.get(), "file", contents(round), options, GetParam());
-    });
+    const mrl::AtomicReplaceOptions options = withoutSync();
+    killWhileWriting(replaceForEver, {dir.path(), kindWord(GetParam())});
     QFile file(dir.path() + "/file");
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray left = file.readAll();
@@ -105,6 +121,35 @@ INSTANTIATE_TEST_SUITE_P(Kinds, KilledWriter,
                              return info.param == mrl::TemporaryKind::Unnamed ? "Unnamed" : "Named";
                          });
 
+// One round of the editor's writers for the album (first argument) and its photos, each
+// followed by its caption: every photo touched and its thumbnail made again, the album saved.
+std::function<void(int)> editorRound(const QStringList& arguments) {
+    const QString albumPath = arguments[0];
+    QStringList photos, items;
+    QList<mrl::ThumbnailPlace> places;
+    for (qsizetype at = 1; at + 1 < arguments.size(); at += 2) {
+        photos.append(arguments[at]);
+        items.append(mrl::MakeItem(arguments[at], arguments[at + 1]));
+        places.append(mrl::thumbnailPlace(arguments[at]));
+    }
+    return [=](int round) {
+        for (int n = 0; n < photos.size(); ++n) {
+            const struct timespec times[2] = {{1'000'000'000 + round, 0},
+                                              {1'000'000'000 + round, 0}};
+            ::utimensat(AT_FDCWD, QFile::encodeName(photos[n]).constData(), times, 0);
+            mrl::obtainThumbnailAt(photos[n], places[n]);
+        }
+        mrl::saveAlbum(albumPath, items);
+    };
+}
+
+// In the child: the editor's writers, round after round (arguments as for editorRound, then
+// the kill's number).
+const mrl::test::ChildWork
+    editorForEver("killed writers: editor", [](const QStringList& arguments) {
+        return roundsForEver(arguments, editorRound(arguments.first(arguments.size() - 1)));
+    });
+
 // The editor's writers as they are: thumbnails made again and again (each round touches the
 // photos, so every thumbnail is stale and replaced), and the album saved.
 TEST(KilledEditor, ThumbnailsAndSavesStayWholeAndLeaveNoTemporary) {
@@ -112,25 +157,17 @@ TEST(KilledEditor, ThumbnailsAndSavesStayWholeAndLeaveNoTemporary) {
     QTemporaryDir temp;
     const QByteArray savedTmp = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(temp.path()));
-    QStringList photos, items;
+    QStringList photos;
+    QStringList arguments{album.path()};
     for (const char* name : {"pic/a.jpg", "pic/b.bmp", "pic/2007/c.jpg", "pic/2007/d.jpg"}) {
         photos.append(album.writePicture(name, 64, 48, Qt::red));
-        items.append(mrl::MakeItem(photos.last(), QStringLiteral("подпись ") + name));
+        arguments << photos.last() << QStringLiteral("подпись ") + name;
     }
+    killWhileWriting(editorForEver, arguments);
+    const auto writeRound = editorRound(arguments);
     QList<mrl::ThumbnailPlace> places;
     for (const QString& photo : photos)
         places.append(mrl::thumbnailPlace(photo));
-    const auto writeRound = [&](int round) {
-        for (int n = 0; n < photos.size(); ++n) {
-            const struct timespec times[2] = {{1'000'000'000 + round, 0},
-                                              {1'000'000'000 + round, 0}};
-            ::utimensat(AT_FDCWD, QFile::encodeName(photos[n]).constData(), times, 0);
-            mrl::obtainThumbnailAt(photos[n], places[n]);
-        }
-        mrl::saveAlbum(album.path(), items);
-    };
-    killWhileWriting(writeRound);
-
     // Whatever the kills left is whole: every thumbnail a complete bitmap with its stamp, the
     // album list with all its items, the autorun description with both keys.
     for (const mrl::ThumbnailPlace& place : places) {

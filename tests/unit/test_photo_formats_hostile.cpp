@@ -58,6 +58,14 @@ const struct {
      }},
 };
 
+// In the child: the file (second argument) read on the path named first.
+const mrl::test::ChildWork readOnPath("hostile photos: read", [](const QStringList& arguments) {
+    for (const auto& path : kPaths)
+        if (arguments[0] == QLatin1String(path.name))
+            return path.read(arguments[1]);
+    return "no path " + arguments[0].toStdString();
+});
+
 // What a well-behaved reading of a picture of `size` gives on each path of kPaths.
 std::vector<std::string> pictureOf(QSize size) {
     return {"drawn", "picture of " + sizeText(size), "30 x 30", "1920 x 1080", "no date"};
@@ -184,8 +192,9 @@ TEST_F(HostilePhotos, ClearMessageOrPictureWithinTheBudget) {
             std::string expected = c.expected[p];
             if (const size_t at = expected.find('@'); at != std::string::npos)
                 expected.replace(at, 1, file.toStdString());
-            const mrl::test::ChildOutcome outcome = mrl::test::runBoundedChild(
-                [&] { return kPaths[p].read(file); }, {allowance, kSecondsAllowed});
+            const mrl::test::ChildOutcome outcome =
+                mrl::test::runBoundedChild(readOnPath, {QString::fromLatin1(kPaths[p].name), file},
+                                           {allowance, kSecondsAllowed});
             ASSERT_EQ(outcome.endedBySignal, 0)
                 << (outcome.endedBySignal == SIGALRM ? "took too long" : "killed");
             EXPECT_EQ(outcome.text.rfind(expected, 0), 0u) << outcome.text;

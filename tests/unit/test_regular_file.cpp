@@ -24,14 +24,22 @@ using mrl::LastLink;
 
 constexpr unsigned kSecondsAllowed = 10;
 
-// Runs `open` in a child that is ended when an open waits for a writer that never comes.
-std::string withoutWaiting(const std::function<std::string()>& open) {
+// Runs `work` in a child that is ended when an open waits for a writer that never comes.
+std::string withoutWaiting(const mrl::test::ChildWork& work, const QStringList& arguments) {
     const mrl::test::ChildOutcome outcome =
-        mrl::test::runBoundedChild(open, {1LL << 30, kSecondsAllowed});
+        mrl::test::runBoundedChild(work, arguments, {1LL << 30, kSecondsAllowed});
     if (outcome.endedBySignal != 0)
         return outcome.endedBySignal == SIGALRM ? "waited"
                                                 : "signal " + std::to_string(outcome.endedBySignal);
     return outcome.text;
+}
+
+QString linkWord(LastLink last) {
+    return last == LastLink::Follow ? QStringLiteral("follow") : QStringLiteral("keep");
+}
+
+LastLink linkOf(const QString& word) {
+    return word == QLatin1String("follow") ? LastLink::Follow : LastLink::Keep;
 }
 
 // The error, or for an opened file its contents and whether reads on it would block.
@@ -45,6 +53,25 @@ std::string outcomeOf(const mrl::OpenedFile& opened) {
     return bytes.toStdString() + (blocking ? " blocking" : " non-blocking") + " size " +
            std::to_string(opened.status.size);
 }
+
+// In the children: a file opened by its path (path, link word), in its folder (folder, name,
+// link word), or for its status (path).
+const mrl::test::ChildWork openByPath("regular file: by path", [](const QStringList& arguments) {
+    return outcomeOf(mrl::openRegularFile(arguments[0], linkOf(arguments[1])));
+});
+const mrl::test::ChildWork
+    openInFolder("regular file: in folder", [](const QStringList& arguments) {
+        const mrl::FileDescriptor in(
+            ::open(QFile::encodeName(arguments[0]).constData(), O_RDONLY | O_DIRECTORY));
+        return outcomeOf(mrl::openRegularFileIn(in.get(), QFile::encodeName(arguments[1]),
+                                                linkOf(arguments[2])));
+    });
+const mrl::test::ChildWork openForStatus("regular file: status", [](const QStringList& arguments) {
+    const mrl::OpenedFile opened = mrl::openForReading(arguments[0]);
+    return opened.error == 0 && opened.status.kind == mrl::FileKind::Other
+               ? std::string("pipe")
+               : "error " + std::to_string(opened.error);
+});
 
 class RegularFile : public ::testing::Test {
 protected:
@@ -81,30 +108,16 @@ TEST_F(RegularFile, OpensOnlyARegularFileAndNeverWaitsForAPipe) {
         {"folder", LastLink::Follow, "error " + std::to_string(EISDIR)},
         {"pipe", LastLink::Follow, notRegular},
     };
-    const QByteArray folder = QFile::encodeName(dir.path());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(
-            withoutWaiting([&] { return outcomeOf(mrl::openRegularFile(path(c.name), c.last)); }),
-            c.expected);
-        EXPECT_EQ(withoutWaiting([&] {
-                      const mrl::FileDescriptor in(
-                          ::open(folder.constData(), O_RDONLY | O_DIRECTORY));
-                      return outcomeOf(mrl::openRegularFileIn(in.get(), c.name, c.last));
-                  }),
-                  c.expected);
+        EXPECT_EQ(withoutWaiting(openByPath, {path(c.name), linkWord(c.last)}), c.expected);
+        EXPECT_EQ(withoutWaiting(openInFolder, {dir.path(), c.name, linkWord(c.last)}), c.expected);
     }
 }
 
 // Any kind of file opens for a look at its status, a pipe too, without waiting for a writer.
 TEST_F(RegularFile, OpensAPipeForItsStatusWithoutWaiting) {
-    EXPECT_EQ(withoutWaiting([&] {
-                  const mrl::OpenedFile opened = mrl::openForReading(path("pipe"));
-                  return opened.error == 0 && opened.status.kind == mrl::FileKind::Other
-                             ? std::string("pipe")
-                             : "error " + std::to_string(opened.error);
-              }),
-              "pipe");
+    EXPECT_EQ(withoutWaiting(openForStatus, {path("pipe")}), "pipe");
 }
 
 } // namespace

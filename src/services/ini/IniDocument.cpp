@@ -508,6 +508,11 @@ std::optional<QString> IniDocument::value(const QString& section, const QString&
     return text;
 }
 
+void IniDocument::indexWhole() {
+    if (data_)
+        data_->parseAll();
+}
+
 QStringList IniDocument::sectionNames() const {
     QStringList names;
     if (!data_)

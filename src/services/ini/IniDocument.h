@@ -16,6 +16,7 @@ namespace mrl {
 // The most characters a value reads back as; the rest of a longer one is cut off.
 inline constexpr int kMaxIniValueLength = 2047;
 
+// One thread at a time, except for lookups after indexWhole() (see there).
 class IniDocument {
 public:
     IniDocument() = default;
@@ -34,6 +35,11 @@ public:
     // First section of that name, first key of that name within it; names match ignoring
     // the case of A-Z only. At most kMaxIniValueLength characters; nothing when absent.
     std::optional<QString> value(const QString& section, const QString& key) const;
+
+    // Sections are otherwise found in the file as lookups need them, so a lookup may change
+    // the document's index. After this, lookups read only: the document may then be looked up
+    // on several threads at once, as long as none changes it.
+    void indexWhole();
 
     // Section names in file order as spelled (trimmed), duplicates included.
     QStringList sectionNames() const;

@@ -5,7 +5,9 @@
 
 namespace mrl {
 
-SettingsSnapshot::SettingsSnapshot(const QString& file) : document_(IniDocument::load(file)) {}
+SettingsSnapshot::SettingsSnapshot(const QString& file) : document_(IniDocument::load(file)) {
+    document_.indexWhole(); // so that no lookup changes the snapshot
+}
 
 bool SettingsSnapshot::isMissing(const QString& section, const QString& key) const {
     // The presence test compares names exactly, although lookups ignore the case of A-Z.

@@ -1,6 +1,7 @@
 // One reading of an INI file for an operation that looks up several settings: the file is
 // parsed once, and each lookup follows the settings readers' rules (found only when section
-// and key are spelled exactly as asked; the value read ignoring letter case).
+// and key are spelled exactly as asked; the value read ignoring letter case). Complete when
+// made and never changed after: one snapshot may be read on several threads at once.
 #pragma once
 
 #include <QString>

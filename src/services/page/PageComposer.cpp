@@ -4,7 +4,6 @@
 #include "services/page/PageComposer.h"
 
 #include <array>
-#include <future>
 #include <utility>
 #include <vector>
 
@@ -25,6 +24,7 @@
 #include "services/page/PageInputCache.h"
 #include "services/page/SkinFiles.h"
 #include "services/settings/Settings.h"
+#include "services/work/BackgroundWork.h"
 
 namespace mrl {
 namespace {
@@ -223,20 +223,19 @@ bool PageComposer::composeAtRatios(const PageRequest& request, const std::vector
     if (buffers_->pages.size() < ratios.size())
         buffers_->pages.resize(ratios.size());
 
-    // The right photo (or the only one) is read on another thread while this one draws the
+    // The right photo (or the only one) is read in the background while this thread draws the
     // background and then reads the left photo. get() raises a side's failure in drawing
-    // order; a future of std::async waits for its thread when dropped, so an early failure
-    // never leaves the worker writing into a box.
+    // order; dropping a background read waits for it, so an early failure never leaves the
+    // worker writing into a box.
     const std::array<QString, 2> paths = {request.leftPath, request.rightPath};
     const auto wanted = [&](int i) { return !paths[i].isEmpty() && !boxSize.isEmpty(); };
-    std::array<std::future<SideResult>, 2> reads;
-    for (int i : {1, 0}) {
-        const bool onWorker = i == 1 || !wanted(1);
-        if (wanted(i))
-            reads[i] = std::async(onWorker ? std::launch::async : std::launch::deferred, readSide,
-                                  paths[i], std::ref(buffers_->boxes), i, boxSize,
-                                  std::cref(ratios), cancelled_);
-    }
+    const auto read = [&, cancelled = cancelled_](int i) {
+        return readSide(paths[i], buffers_->boxes, i, boxSize, ratios, cancelled);
+    };
+    std::array<JoinedWork<SideResult>, 2> reads;
+    const int inBackground = wanted(1) ? 1 : 0;
+    if (wanted(inBackground))
+        reads[inBackground] = runJoined([read, inBackground] { return read(inBackground); });
     preparePage(request.size, ratios.front());
     drawBackground(request.appDir, request.size, ratios.front());
 
@@ -244,7 +243,7 @@ bool PageComposer::composeAtRatios(const PageRequest& request, const std::vector
     for (int i = 0; i < 2; ++i) {
         if (!wanted(i))
             continue;
-        const SideResult side = reads[i].get();
+        const SideResult side = reads[i].valid() ? reads[i].get() : read(i);
         sides.drawn[i] = side.drawn;
         sides.fitted[i] = side.fitted;
     }

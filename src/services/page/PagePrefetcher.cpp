@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include "services/album/AlbumPaths.h"
 #include "services/page/PageInputCache.h"
 #include "services/page/SkinFiles.h"
@@ -32,7 +30,6 @@ bool unchangedSince(const std::vector<FileStamp>& stamps, const PageRequest& req
 
 PagePrefetcher::PagePrefetcher(std::shared_ptr<PageInputCache> inputs)
     : composer_(std::move(inputs)) {
-    pool_.setMaxThreadCount(1);
     composer_.setCancelFlag(&cancelComposing_);
 }
 
@@ -42,8 +39,7 @@ PagePrefetcher::~PagePrefetcher() {
         stopping_ = true;
         cancelComposing_ = true;
     }
-    job_.waitForFinished();
-    pool_.waitForDone();
+    work_.waitForDone();
 }
 
 void PagePrefetcher::drop(Slot& slot) {
@@ -91,7 +87,7 @@ void PagePrefetcher::prepare(const std::vector<PageRequest>& pages) {
     });
     if (queued && !jobRunning_ && !stopping_) {
         jobRunning_ = true;
-        job_ = QtConcurrent::run(&pool_, [this] { composeQueued(); });
+        work_.run([this] { composeQueued(); });
     }
 }
 

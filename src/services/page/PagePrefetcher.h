@@ -2,7 +2,8 @@
 // each kept with the stamps of every file it was made from, and handed out only while all of
 // those files are unchanged, so a prepared page is exactly the page a fresh composition would
 // give. A page that fails is not reported here: the caller composes it again and so reports
-// the error at the moment it would have anyway.
+// the error at the moment it would have anyway. The window thread asks and takes; the pages
+// are composed on the program's background pool, one at a time.
 #pragma once
 
 #include <array>
@@ -13,12 +14,11 @@
 #include <optional>
 #include <vector>
 
-#include <QFuture>
 #include <QImage>
-#include <QThreadPool>
 
 #include "platform/FileStamp.h"
 #include "services/page/PageComposer.h"
+#include "services/work/BackgroundWork.h"
 
 namespace mrl {
 
@@ -81,8 +81,7 @@ private:
     bool jobRunning_ = false;
     Counts counts_;
     bool stopping_ = false;
-    QThreadPool pool_;
-    QFuture<void> job_;
+    WorkGroup work_; // the background job
 };
 
 // The stamps of every file a page is made of: settings, album list, skin and photos.

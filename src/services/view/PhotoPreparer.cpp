@@ -2,10 +2,9 @@
 
 #include <algorithm>
 
-#include <QtConcurrent/QtConcurrentRun>
-
 #include "services/view/EnlargedPhoto.h"
 #include "services/view/FullScreenFit.h"
+#include "services/work/BackgroundWork.h"
 
 namespace mrl {
 
@@ -19,14 +18,13 @@ QImage fittedPhoto(const ShownPicture& picture, const PhotoScreen& screen) {
     return fitted;
 }
 
-PhotoPreparer::PhotoPreparer() {
-    // One decoding for the neighbours and one for a zoom can run side by side.
-    pool_.setMaxThreadCount(2);
-}
+PhotoPreparer::PhotoPreparer() = default;
 
 PhotoPreparer::~PhotoPreparer() {
-    clear();
-    pool_.waitForDone();
+    for (Prepared& photo : prepared_) {
+        photo.decoding.cancel(); // a decoding not yet begun never starts
+        photo.decoding.waitForFinished();
+    }
 }
 
 void PhotoPreparer::prepare(const QStringList& paths, const PhotoScreen& screen) {
@@ -44,17 +42,17 @@ void PhotoPreparer::prepare(const QStringList& paths, const PhotoScreen& screen)
         if (have)
             continue;
         const FileStamp stamp = stampFile(path);
-        kept.push_back({path, screen, stamp,
-                        QtConcurrent::run(&pool_, [path, screen]() -> Decoded<PreparedPhoto> {
-                            try {
-                                PreparedPhoto photo;
-                                photo.picture = loadFullScreenPhoto(path, screen.devicePixels);
-                                photo.fitted = fittedPhoto(photo.picture, screen);
-                                return photo;
-                            } catch (...) {
-                                return std::nullopt; // reported when the person goes to it
-                            }
-                        })});
+        kept.push_back(
+            {path, screen, stamp, runInBackground([path, screen]() -> Decoded<PreparedPhoto> {
+                 try {
+                     PreparedPhoto photo;
+                     photo.picture = loadFullScreenPhoto(path, screen.devicePixels);
+                     photo.fitted = fittedPhoto(photo.picture, screen);
+                     return photo;
+                 } catch (...) {
+                     return std::nullopt; // reported when the person goes to it
+                 }
+             })});
     }
     prepared_ = std::move(kept);
 }
@@ -87,7 +85,7 @@ bool PhotoPreparer::idle() const {
 
 QFuture<Decoded<ZoomPicture>> PhotoPreparer::decodeForZoom(const QString& path, QSize fullSize,
                                                            int smallestWidth) {
-    return QtConcurrent::run(&pool_, [path, fullSize, smallestWidth]() -> Decoded<ZoomPicture> {
+    return runInBackground([path, fullSize, smallestWidth]() -> Decoded<ZoomPicture> {
         try {
             ZoomPicture zoom = mrl::decodeForZoom(path, fullSize, smallestWidth);
             if (zoom.levels.empty())

@@ -1,9 +1,10 @@
 // The full-screen view's photos decoded in the background: the neighbours of the photo shown,
 // read for the screen and already scaled to their fitted place, before the person goes to
 // them; and the shown photo in full when it is zoomed past what the screen-size reading holds.
-// Work runs on a pool of this object's own; a prepared photo is handed out only while its file
+// Work runs on the program's background pool; a prepared photo is handed out only while its file
 // is unchanged, and a photo that fails here says nothing: the view reads it again when the
-// person goes to it, and so shows the error at that moment.
+// person goes to it, and so shows the error at that moment. Window thread only; the work it
+// starts shares nothing with it but the values it was given.
 #pragma once
 
 #include <optional>
@@ -13,7 +14,6 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
-#include <QThreadPool>
 
 #include "platform/FileStamp.h"
 #include "services/picture/PictureLoader.h"
@@ -43,7 +43,7 @@ template <typename Picture> using Decoded = std::optional<Picture>;
 class PhotoPreparer {
 public:
     PhotoPreparer();
-    // Waits for the decodings under way; the queued ones are dropped.
+    // Waits for the neighbours' decodings under way; the queued ones are dropped.
     ~PhotoPreparer();
     PhotoPreparer(const PhotoPreparer&) = delete;
     PhotoPreparer& operator=(const PhotoPreparer&) = delete;
@@ -75,7 +75,6 @@ private:
     };
 
     std::vector<Prepared> prepared_;
-    QThreadPool pool_;
 };
 
 // What the fitted view draws for `picture` on `screen`: the photo smoothly scaled to the

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <exception>
 #include <functional>
-#include <future>
 #include <memory>
 #include <set>
 #include <vector>
@@ -35,6 +34,7 @@
 #include "services/webbook/BrowserPhotos.h"
 #include "services/webbook/WebBookData.h"
 #include "services/webbook/WebBookFiles.h"
+#include "services/work/BackgroundWork.h"
 
 namespace mrl {
 namespace {
@@ -95,7 +95,7 @@ QString pageFailure(int pageNumber, const QStringList& photos, const QString& re
         .arg(QString::number(pageNumber), names.join(QStringLiteral(", ")), reason);
 }
 
-// Two pages are made at a time, each with a composer of its own on a thread of its own: while
+// Two pages are made at a time, each with a composer of its own in the background: while
 // one page is drawn, compressed and written, the other's photos are decoded, so both cores
 // stay busy. Pages are settled in page order.
 class PagePipeline {
@@ -116,24 +116,21 @@ public:
         Slot& slot = slots_[turn_];
         settle(slot);
         slot.pageIndex = pageIndex;
-        slot.job = std::async(
-            std::launch::async,
-            [composer = slot.composer.get(), request, ratios, files, photos,
-             pageIndex]() -> QString {
-                try {
-                    composer->composeAtRatios(
-                        request, ratios, [&](const QImage& page, int variant) {
-                            writeFile(files[static_cast<std::size_t>(variant)],
-                                      encodePageJpeg(page, variant == 0 ? ChromaDetail::Full
-                                                                        : ChromaDetail::Half));
-                        });
-                    return QString();
-                } catch (const BookWriteError&) {
-                    throw;
-                } catch (const AppError& error) {
-                    return pageFailure(pageIndex + 1, photos, error.text());
-                }
-            });
+        slot.job = runJoined([composer = slot.composer.get(), request, ratios, files, photos,
+                              pageIndex]() -> QString {
+            try {
+                composer->composeAtRatios(request, ratios, [&](const QImage& page, int variant) {
+                    writeFile(files[static_cast<std::size_t>(variant)],
+                              encodePageJpeg(page, variant == 0 ? ChromaDetail::Full
+                                                                : ChromaDetail::Half));
+                });
+                return QString();
+            } catch (const BookWriteError&) {
+                throw;
+            } catch (const AppError& error) {
+                return pageFailure(pageIndex + 1, photos, error.text());
+            }
+        });
         turn_ = 1 - turn_;
     }
 
@@ -145,7 +142,7 @@ public:
 private:
     struct Slot {
         std::unique_ptr<PageComposer> composer;
-        std::future<QString> job;
+        JoinedWork<QString> job; // waited for before its composer goes
         int pageIndex = 0;
     };
 
