@@ -131,3 +131,30 @@ same_first_page() {
         fi
     done < <(first_page_bands)
 }
+
+# The demo album made portable at $1, as `make album` makes it. Uses the caller's `build`,
+# `repo` and `fail`.
+make_portable_demo_album() {
+    local album=$1
+    mkdir -p "$album"
+    "$build/tools/mrl_make_demo_album" "$album" >"$work/make-demo.log" 2>&1 ||
+        { cat "$work/make-demo.log" >&2; fail "the demo album could not be made"; }
+    "$repo/scripts/make-album.sh" "$build" "$album" >"$work/make-album.log" 2>&1 ||
+        { cat "$work/make-album.log" >&2; fail "make-album.sh could not make the album portable"; }
+}
+
+# The test systems' overlays (folders that root writes into) are listed in `scratches`; at the
+# end a program still running inside one is ended by its process id, and the folders are
+# removed as root. Uses the caller's `as_root`.
+scratches=()
+remove_scratch_systems() {
+    local scratch
+    for scratch in "${scratches[@]}"; do
+        # Only a process still inside that system: its id may have been given out again.
+        if [[ -s "$scratch/pid" ]]; then
+            "${as_root[@]}" sh -c '[ "$(readlink "/proc/$1/root")" = "$2" ] && kill "$1"' \
+                - "$(cat "$scratch/pid")" "$scratch/system" 2>/dev/null || true
+        fi
+        "${as_root[@]}" rm -rf --one-file-system "$scratch" || true
+    done
+}

@@ -32,16 +32,8 @@ xsession_start 1280x800
 work=$XSESSION_DIR
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
-scratches=()
 stop_everything() {
-    local scratch
-    for scratch in "${scratches[@]}"; do
-        if [[ -s "$scratch/pid" ]]; then
-            "${as_root[@]}" sh -c '[ "$(readlink "/proc/$1/root")" = "$2" ] && kill "$1"' \
-                - "$(cat "$scratch/pid")" "$scratch/system" 2>/dev/null || true
-        fi
-        "${as_root[@]}" rm -rf --one-file-system "$scratch" || true
-    done
+    remove_scratch_systems
     chmod -R u+w "$work/albums" 2>/dev/null || true
     xsession_cleanup
 }
@@ -49,11 +41,7 @@ trap stop_everything EXIT
 
 echo "== the demo album, portable, with its captions in Z003"
 album="$work/albums/Альбом"
-mkdir -p "$album"
-"$build/tools/mrl_make_demo_album" "$album" >"$work/make-demo.log" 2>&1 ||
-    { cat "$work/make-demo.log" >&2; fail "the demo album could not be made"; }
-"$repo/scripts/make-album.sh" "$build" "$album" >"$work/make-album.log" 2>&1 ||
-    { cat "$work/make-album.log" >&2; fail "make-album.sh could not make the album portable"; }
+make_portable_demo_album "$album"
 printf '[Pic]\r\nFont=204,-16777208,-32,Z003,d,24,0\r\n' >"$album/mrl.ini"
 
 echo "== the editor's save copies the face into the album"

@@ -32,19 +32,8 @@ work=$XSESSION_DIR
 display_number=${DISPLAY#:}
 read -r screen_w screen_h < <(xdotool getdisplaygeometry)
 
-# Folders that root writes into (the systems' overlays) are removed as root; a program still
-# running when the test stops is ended by its process id.
-scratches=()
 stop_everything() {
-    local scratch
-    for scratch in "${scratches[@]}"; do
-        # Only a process still inside that system: its id may have been given out again.
-        if [[ -s "$scratch/pid" ]]; then
-            "${as_root[@]}" sh -c '[ "$(readlink "/proc/$1/root")" = "$2" ] && kill "$1"' \
-                - "$(cat "$scratch/pid")" "$scratch/system" 2>/dev/null || true
-        fi
-        "${as_root[@]}" rm -rf --one-file-system "$scratch" || true
-    done
+    remove_scratch_systems
     chmod -R u+w "$work/album" 2>/dev/null || true
     xsession_cleanup
 }
@@ -52,11 +41,7 @@ trap stop_everything EXIT
 
 echo "== the demo album, portable"
 album="$work/album/Мой альбом 2026"
-mkdir -p "$album"
-"$build/tools/mrl_make_demo_album" "$album" >"$work/make-demo.log" 2>&1 ||
-    { cat "$work/make-demo.log" >&2; fail "the demo album could not be made"; }
-"$repo/scripts/make-album.sh" "$build" "$album" >"$work/make-album.log" 2>&1 ||
-    { cat "$work/make-album.log" >&2; fail "make-album.sh could not make the album portable"; }
+make_portable_demo_album "$album"
 [[ -d "$album/mrl-runtime" ]] || fail "the album has no folder mrl-runtime"
 # As on a disc: everything readable by everyone, nothing writable.
 chmod -R a+rX,a-w "$album"

@@ -52,11 +52,7 @@ trap stop_everything EXIT
 
 echo "== the demo album, portable"
 album="$work/album"
-mkdir -p "$album"
-"$build/tools/mrl_make_demo_album" "$album" >"$work/make-demo.log" 2>&1 ||
-    { cat "$work/make-demo.log" >&2; fail "the demo album could not be made"; }
-"$repo/scripts/make-album.sh" "$build" "$album" >"$work/make-album.log" 2>&1 ||
-    { cat "$work/make-album.log" >&2; fail "make-album.sh could not make the album portable"; }
+make_portable_demo_album "$album"
 
 echo "== a FAT32 stick"
 truncate -s 400M "$work/stick.img"

@@ -19,6 +19,7 @@
 
 #include "platform/AtomicReplace.h"
 #include "platform/FileDescriptor.h"
+#include "platform/ProgramFile.h"
 #include "services/album/AlbumItems.h"
 #include "services/album/AlbumSave.h"
 #include "services/ini/IniDocument.h"
@@ -147,6 +148,9 @@ std::function<void(int)> editorRound(const QStringList& arguments) {
 // the kill's number).
 const mrl::test::ChildWork
     editorForEver("killed writers: editor", [](const QStringList& arguments) {
+        // A started child is a new process: it learns the album it writes for as the test
+        // process did, or its thumbnails would go where photos of no album go.
+        mrl::setProgramFilePathForTesting(arguments.first() + QStringLiteral("mrl.bin"));
         return roundsForEver(arguments, editorRound(arguments.first(arguments.size() - 1)));
     });
 
