@@ -52,29 +52,6 @@ unmount_stick() {
 }
 trap 'unmount_stick; xsession_cleanup' EXIT
 
-declare -A near=([red]="255 0 0" [lime]="0 255 0" [blue]="0 0 255" [yellow]="255 255 0"
-    [cyan]="0 255 255" [orange]="255 165 0")
-
-# Waits until the page shows photos near these two colours in the middle of its halves.
-expect_jpeg_page() {
-    local width height left_x right_x middle_y tries=0
-    read -r width height < <(xdotool getdisplaygeometry)
-    left_x=$((width / 4)) right_x=$((width / 4 + width / 2)) middle_y=$((height / 2))
-    while :; do
-        import -window root "$XSESSION_DIR/shot.png"
-        local seen
-        seen=$(convert "$XSESSION_DIR/shot.png" -format \
-            "%[fx:int(255*p{$left_x,$middle_y}.r)] %[fx:int(255*p{$left_x,$middle_y}.g)] %[fx:int(255*p{$left_x,$middle_y}.b)] %[fx:int(255*p{$right_x,$middle_y}.r)] %[fx:int(255*p{$right_x,$middle_y}.g)] %[fx:int(255*p{$right_x,$middle_y}.b)]" info:)
-        local want=(${near[$1]} ${near[$2]}) got=($seen) close=1 k
-        for k in 0 1 2 3 4 5; do
-            ((${got[k]} - ${want[k]} > 8 || ${want[k]} - ${got[k]} > 8)) && close=0
-        done
-        ((close)) && return 0
-        ((tries++ > ${3:-50})) && fail "expected $1 $2, the screen shows '$seen'"
-        sleep 0.2
-    done
-}
-
 echo "== a read held up in the background: the window answers, Esc ends the program"
 # Every read of the next page's left photo takes a minute and a half: a scratched disc.
 set_rules "delay album/pic/02.jpg 90"
