@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The real program, as a person meets it, under a private Xvfb at 1920x1080: the time from its
-# start to the final first page, and from a Right key pressed 100 ms after the previous page
+# start to the final first page (beside the same for a Qt window that paints one colour), and from a Right key pressed 100 ms after the previous page
 # was painted to the turned page, measured with xlat (input to the last repaint after which
 # the screen stays still); then the start-up split by its milestones. Each figure is the
 # median of its runs. Prints "name: value unit" lines.
@@ -40,10 +40,11 @@ median() {
 
 field() { sed -n "s/.* $1=\([0-9.-]*\).*/\1/p; s/^$1=\([0-9.-]*\).*/\1/p" | head -n1; }
 
+# The time from exec to the final first picture of `program`, the median of the runs.
 startup_ms() {
-    local album=$1 run out pid
+    local program=$1 run out pid
     for ((run = 0; run < runs; run++)); do
-        out=$("$xlat" -q 300 -s 400 exec -- "$album/mrl.bin")
+        out=$("$xlat" -q 300 -s 400 exec -- "$program")
         echo "$out" | field last
         pid=$(echo "$out" | field pid)
         [[ -n "$pid" ]] && { kill "$pid" 2>/dev/null || true; }
@@ -69,8 +70,10 @@ turn_rapid_ms() {
 
 make_album "$work/demo" 24
 make_album "$work/large" 10000
-echo "startup_first_page_24mp_ms: $(startup_ms "$work/demo") ms"
-echo "startup_first_page_10000_ms: $(startup_ms "$work/large") ms"
+echo "startup_first_page_24mp_ms: $(startup_ms "$work/demo/mrl.bin") ms"
+echo "startup_first_page_10000_ms: $(startup_ms "$work/large/mrl.bin") ms"
+# The floor on this machine: a Qt window that paints one colour, from the system's libraries.
+echo "startup_empty_qt_window_ms: $(startup_ms "$build/bench/mrl_bench_empty_window") ms"
 echo "turn_rapid_24mp_ms: $(turn_rapid_ms "$work/demo") ms"
 # Where the start-up time goes: each milestone's time since exec, and the CPU time by then.
 "$repo/bench/startup_split.sh" "$work/demo" 24mp "$runs"

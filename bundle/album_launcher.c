@@ -6,7 +6,8 @@
  * The real program learns the path of this file (its album folder and settings file) from
  * MRL_PROGRAM_FILE. A preload list of the host's is kept aside in MRL_HOST_LD_PRELOAD, since
  * the host's libraries cannot load into the album's C library; the program puts both back as
- * it found them before it starts any other program. */
+ * it found them before it starts any other program. So it does with GLIBC_TUNABLES, which the
+ * launcher extends (MRL_HOST_GLIBC_TUNABLES keeps the host's own). */
 #define _GNU_SOURCE
 #include <errno.h>
 #include <limits.h>
@@ -16,6 +17,7 @@
 #include <unistd.h>
 
 static const char kRuntimeFolder[] = "mrl-runtime";
+static const char kHugePages[] = "glibc.malloc.hugetlb=1";
 
 static int fail(const char* what, const char* path) {
     fprintf(stderr, "mrl.bin: %s %s: %s\n", what, path, strerror(errno));
@@ -46,6 +48,22 @@ int main(int argc, char** argv) {
     if (preload) {
         setenv("MRL_HOST_LD_PRELOAD", preload, 1);
         unsetenv("LD_PRELOAD");
+    }
+
+    /* A page is an 8 MB picture and a photo's rows more: the C library backs its large blocks
+     * with huge pages where the system gives them on request, which spares the program most of
+     * the page faults of its first page. The host's own settings are kept aside and go first. */
+    const char* tunables = getenv("GLIBC_TUNABLES");
+    if (tunables && *tunables) {
+        setenv("MRL_HOST_GLIBC_TUNABLES", tunables, 1);
+        char* combined = malloc(strlen(tunables) + sizeof kHugePages + 1);
+        if (!combined)
+            return fail("cannot start", program);
+        sprintf(combined, "%s:%s", tunables, kHugePages);
+        setenv("GLIBC_TUNABLES", combined, 1);
+        free(combined);
+    } else {
+        setenv("GLIBC_TUNABLES", kHugePages, 1);
     }
 
     char** arguments = calloc((size_t)argc + 4, sizeof *arguments);

@@ -1,4 +1,6 @@
 // Program entry: the application, the font substitutes and the program's windows.
+#include <memory>
+
 #include <QApplication>
 
 #include "about/About.h"
@@ -20,6 +22,22 @@ namespace {
 // How long the windows may take to end once they are closed: a page or a photo being read in
 // the background finishes well within it from any working medium.
 constexpr std::chrono::milliseconds kEndingBound{3000};
+
+// The windows the viewer opens: the full-screen photo, the editor and its photo dialog, and the
+// About box, each given to the window that opens it.
+struct OtherWindows {
+    explicit OtherWindows(TfrmMRL& viewer) {
+        viewer.setFullScreenWindow(&fullScreen);
+        viewer.setEditorWindow(&editor);
+        editor.setAddPicturesDialog(&addPictures);
+        viewer.setAboutWindow(&about);
+    }
+    TfrmFullScr fullScreen;
+    TfrmOptions editor;
+    TfrmAddPic addPictures;
+    TfrmAbout about;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -39,18 +57,14 @@ int main(int argc, char** argv) {
     mrl::markStartup("fonts and translations");
 
     // The windows, each made once, in this order; the viewer's start-up runs before the others
-    // exist.
+    // exist, and they are made once its first page is on screen.
     TfrmMRL frmMRL;
     mrl::markStartup("viewer window");
-    TfrmFullScr frmFullScr;
-    frmMRL.setFullScreenWindow(&frmFullScr);
-    TfrmOptions frmOptions;
-    frmMRL.setEditorWindow(&frmOptions);
-    TfrmAddPic frmAddPic;
-    frmOptions.setAddPicturesDialog(&frmAddPic);
-    TfrmAbout frmAbout;
-    frmMRL.setAboutWindow(&frmAbout);
-    mrl::markStartup("other windows");
+    std::unique_ptr<OtherWindows> otherWindows; // ends before the viewer, as it was made after
+    frmMRL.setOtherWindowsMaker([&frmMRL, &otherWindows] {
+        otherWindows = std::make_unique<OtherWindows>(frmMRL);
+        mrl::markStartup("other windows");
+    });
     // A start-up that ends the program has its quit request delivered already, inside the
     // folder search's event processing, where it was lost: the loop is not entered at all.
     if (frmMRL.quitRequested())

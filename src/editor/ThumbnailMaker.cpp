@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QMutexLocker>
+#include <mutex>
 #include <QThread>
 
 namespace mrl {
@@ -21,7 +21,7 @@ ThumbnailMaker::~ThumbnailMaker() {
 }
 
 void ThumbnailMaker::request(const QString& photoPath, const ThumbnailPlace& place) {
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     const auto queued = queuedAt_.find(place.file);
     if (queued != queuedAt_.end()) {
         // Asked for again: its row is on screen again, so it goes before the older ones.
@@ -49,7 +49,7 @@ void ThumbnailMaker::startWorkerIfIdle() {
 }
 
 void ThumbnailMaker::dropPending() {
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     for (const auto& [order, job] : queue_)
         pending_.remove(job.place.file);
     queue_.clear();
@@ -57,7 +57,7 @@ void ThumbnailMaker::dropPending() {
 }
 
 std::optional<ThumbnailMaker::Job> ThumbnailMaker::takeNewest() {
-    QMutexLocker lock(&mutex_);
+    const std::lock_guard lock(mutex_);
     if (queue_.empty()) {
         --workers_;
         return std::nullopt;

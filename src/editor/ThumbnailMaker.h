@@ -9,7 +9,7 @@
 #include <utility>
 
 #include <QHash>
-#include <QMutex>
+#include <mutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -71,7 +71,7 @@ private:
     QSet<QString> pending_;
 
     // Shared with the workers.
-    QMutex mutex_;
+    std::mutex mutex_;
     std::map<quint64, Job> queue_;     // by the order of the requests: the newest is the last
     QHash<QString, quint64> queuedAt_; // thumbnail file -> its place in the queue
     quint64 nextOrder_ = 0;

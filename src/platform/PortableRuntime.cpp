@@ -17,6 +17,8 @@ namespace {
 
 bool fromRuntime = false;
 bool newAlbum = false;
+// What the album's launcher sets GLIBC_TUNABLES to where the host set none.
+constexpr char kLauncherTunables[] = "glibc.malloc.hugetlb=1";
 
 // A variable as it was before the program changed it, to be given back.
 struct SavedVariable {
@@ -71,6 +73,13 @@ void prepareRuntime() {
     if (qEnvironmentVariableIsSet("MRL_HOST_LD_PRELOAD")) {
         qputenv("LD_PRELOAD", qgetenv("MRL_HOST_LD_PRELOAD"));
         qunsetenv("MRL_HOST_LD_PRELOAD");
+    }
+    // The launcher's malloc setting is for this program only.
+    if (qEnvironmentVariableIsSet("MRL_HOST_GLIBC_TUNABLES")) {
+        qputenv("GLIBC_TUNABLES", qgetenv("MRL_HOST_GLIBC_TUNABLES"));
+        qunsetenv("MRL_HOST_GLIBC_TUNABLES");
+    } else if (qgetenv("GLIBC_TUNABLES") == kLauncherTunables) {
+        qunsetenv("GLIBC_TUNABLES");
     }
 
     const QString runtime = bundleFolder();

@@ -88,10 +88,19 @@ void TfrmMRL::connectHandlers() {
     connect(imgPic, &PagePicture::pagePainted, this, guarded(this, [this] {
                 if (prepareAfterPaint_)
                     preparePagesAround();
+                // After this paint has reached the screen, not inside it.
+                if (makeOtherWindows_)
+                    QMetaObject::invokeMethod(
+                        this, [this] { makeOtherWindows(); }, Qt::QueuedConnection);
             }));
     connect(imgPic, &PagePicture::doubleClicked, this, guarded(this, [this] { imgPicDblClick(); }));
     connect(imgPic, &PagePicture::mouseReleased, this,
             [this](Qt::MouseButton button, QPoint position) {
                 mrl::ui::runHandler(this, [=, this] { imgPicMouseUp(button, position); });
             });
+}
+
+void TfrmMRL::makeOtherWindows() {
+    if (const std::function<void()> make = std::exchange(makeOtherWindows_, {}))
+        make();
 }

@@ -2,6 +2,8 @@
 // hidden menu that carries the keyboard short-cuts, the wallpaper popup and the slide timer.
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <memory>
 #include <optional>
@@ -75,6 +77,9 @@ public:
     // The program's other windows, made after this one by the program entry: none of them
     // exists during the first start-up. A command whose window is not given does nothing.
     void setFullScreenWindow(TfrmFullScr* window) { frmFullScr_ = window; }
+    // Makes the other windows, and gives them, once this window's first page has been painted
+    // (a person sees nothing of them before) or when a command needs one earlier.
+    void setOtherWindowsMaker(std::function<void()> make) { makeOtherWindows_ = std::move(make); }
     void setEditorWindow(TfrmOptions* window) { frmOptions_ = window; }
     void setAboutWindow(TfrmAbout* window) { frmAbout_ = window; }
 
@@ -167,6 +172,8 @@ private:
     // first.
     int turnDirection_ = 0;
     std::unique_ptr<QFutureWatcher<qint64>> albumSizeCount_; // the count of the latest start-up
+    void makeOtherWindows();
+    std::function<void()> makeOtherWindows_;
     TfrmFullScr* frmFullScr_ = nullptr;
     TfrmOptions* frmOptions_ = nullptr;
     TfrmAbout* frmAbout_ = nullptr;

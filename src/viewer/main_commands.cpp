@@ -6,6 +6,7 @@
 #include "ui/Messages.h"
 
 void TfrmMRL::tbnAboutClick() {
+    makeOtherWindows();
     if (frmAbout_ != nullptr)
         mrl::about::showProgramCredits(*frmAbout_);
 }

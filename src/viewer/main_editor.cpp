@@ -34,6 +34,7 @@ void TfrmMRL::tbnOptionsClick() {
         mrl::ui::showPlainMessage(this, mrl::readOnlyAlbumText(appDir, state));
         return;
     }
+    makeOtherWindows();
     // Neither window may cover the editor while it is open.
     stayOnTop_ = false;
     applyWindowStyle();

@@ -32,6 +32,7 @@ std::optional<QString> TfrmMRL::photoOfHalfAt(QPoint position) const {
 
 void TfrmMRL::enlargePagePhoto(int side) {
     const std::optional<QString> photo = pagePhoto(shownPhotos_, side);
+    makeOtherWindows();
     if (!photo || !frmFullScr_)
         return;
     const int index = shownPagePosition_ + side;

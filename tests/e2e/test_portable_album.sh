@@ -43,6 +43,13 @@ echo "== the demo album, portable"
 album="$work/album/Мой альбом 2026"
 make_portable_demo_album "$album"
 [[ -d "$album/mrl-runtime" ]] || fail "the album has no folder mrl-runtime"
+# The first page's second photo as a phone's HEIC: the systems have no libheif, so the page
+# matches only when the program opens the one the album carries.
+heif-enc -q 90 -o "$album/pic/05-waterfall.heic" "$album/pic/05-waterfall.jpg" >/dev/null ||
+    fail "heif-enc could not make the HEIC photo"
+rm "$album/pic/05-waterfall.jpg"
+sed -i "s/^Path=05-waterfall\\.jpg/Path=05-waterfall.heic/" "$album/mrl.lst"
+grep -q '^Path=05-waterfall\.heic' "$album/mrl.lst" || fail "the list does not name the HEIC photo"
 # As on a disc: everything readable by everyone, nothing writable.
 chmod -R a+rX,a-w "$album"
 album_files() { (cd "$album" && find . -printf '%p %s %T@ %m\n' | LC_ALL=C sort); }

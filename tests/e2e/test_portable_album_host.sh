@@ -61,7 +61,7 @@ grep -q "empty%20album/pic" "$work/opened.txt" || fail "the photo folder was not
 grep -q "^MRL_HOST_MARK=kept$" "$work/opener-env.txt" || fail "the opener lost the environment"
 grep -q "^FONTCONFIG_FILE=/etc/fonts/fonts.conf$" "$work/opener-env.txt" ||
     fail "the opener got another FONTCONFIG_FILE"
-if grep -E "^(MRL_PROGRAM_FILE|MRL_HOST_LD_PRELOAD|QT_QPA_PLATFORM|QT_PLUGIN_PATH|LD_LIBRARY_PATH)=" \
+if grep -E "^(MRL_PROGRAM_FILE|MRL_HOST_LD_PRELOAD|MRL_HOST_GLIBC_TUNABLES|GLIBC_TUNABLES|QT_QPA_PLATFORM|QT_PLUGIN_PATH|LD_LIBRARY_PATH)=" \
     "$work/opener-env.txt"; then
     fail "the album's own settings reached the program it started"
 fi

@@ -3,7 +3,8 @@
 // pulled-out stick does.
 #pragma once
 
-#include <QProcess>
+#include <sys/types.h>
+
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -41,7 +42,12 @@ private:
     QString mount_;
     QString rulesFile_;
     QStringList rules_;
-    QProcess daemon_;
+    // The file system's process (and fusermount) are started with posix_spawn, not QProcess:
+    // after a QProcess child, the thread checker loses track of this process's locks.
+    bool daemonRunning();
+    void stopDaemon(int waitMs);
+    pid_t daemon_ = -1;
+    QString daemonLog_;
     bool mounted_ = false;
 };
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "platform/AppError.h"
 #include "services/ini/SettingsSnapshot.h"
 #include "services/work/BackgroundWork.h"
+#include "support/BoundedChild.h"
 #include "support/ErrorOf.h"
 
 namespace {
@@ -89,6 +91,24 @@ TEST(BackgroundWork, GroupWaitsForItsOwnWorkOnly) {
     EXPECT_TRUE(ownEnded);
     EXPECT_EQ(otherGroup.running(), 1);
     other.open();
+}
+
+// A group's work whose future is cancelled before it began never runs, and the group's wait
+// still ends: the owner goes away without waiting for ever.
+TEST(BackgroundWork, GroupWorkCancelledBeforeItBeganNeitherRunsNorHoldsTheGroup) {
+    Gate poolBusy;
+    std::vector<QFuture<void>> holders;
+    for (int i = 0; i < mrl::backgroundPool().maxThreadCount(); ++i)
+        holders.push_back(mrl::runInBackground([&] { poolBusy.waitOpen(); }));
+    WorkGroup group;
+    std::atomic<bool> ran{false};
+    QFuture<void> dropped = group.run([&] { ran = true; });
+    dropped.cancel();
+    poolBusy.open();
+    EXPECT_TRUE(group.waitForDone(5000));
+    EXPECT_FALSE(ran);
+    for (QFuture<void>& holder : holders)
+        holder.waitForFinished();
 }
 
 TEST(BackgroundWork, ResultReachesTheReceiversThreadUnlessTheReceiverIsGone) {
@@ -173,5 +193,46 @@ TEST(BackgroundWork, SettingsSnapshotReadOnSeveralThreadsAtOnce) {
     for (JoinedWork<int>& reader : readers)
         EXPECT_EQ(reader.get(), kSections);
 }
+
+#if defined(__SANITIZE_THREAD__)
+// Under the thread checker: a clean run means something only if the checker sees into work on
+// the program's pool, through the hand-over and the suppressions the run uses. Here the work
+// and its starter write the same value with nothing ordering them (a relaxed flag orders
+// nothing), so the checker must report it.
+const mrl::test::ChildWork racingWork("racing background work", [](const QStringList&) {
+    auto shared = std::make_unique<int>(0);
+    std::atomic<bool> written{false};
+    QFuture<void> work = mrl::runInBackground([&] {
+        *shared = 1;
+        written.store(true, std::memory_order_relaxed);
+    });
+    while (!written.load(std::memory_order_relaxed))
+        QThread::yieldCurrentThread();
+    *shared = 2;
+    work.waitForFinished();
+    return std::string("ran");
+});
+
+TEST(ThreadChecker, SeesARaceInsideBackgroundWork) {
+    QTemporaryDir reports;
+    ASSERT_TRUE(reports.isValid());
+    const QByteArray options = qgetenv("TSAN_OPTIONS");
+    qputenv("TSAN_OPTIONS", options + " log_path=" + reports.filePath("race").toLocal8Bit());
+    const mrl::test::ChildOutcome outcome = mrl::test::runBoundedChild(racingWork, {}, {0, 120});
+    qputenv("TSAN_OPTIONS", options);
+    ASSERT_EQ(outcome.text, "ran");
+
+    QString report;
+    for (const QString& name : QDir(reports.path()).entryList({QStringLiteral("race.*")})) {
+        QFile file(reports.filePath(name));
+        if (file.open(QIODevice::ReadOnly))
+            report += QString::fromUtf8(file.readAll());
+    }
+    EXPECT_TRUE(report.contains(QStringLiteral("WARNING: ThreadSanitizer: data race")) &&
+                report.contains(QStringLiteral("test_background_work.cpp")))
+        << "the checker missed the race; it wrote:\n"
+        << report.toStdString();
+}
+#endif
 
 } // namespace

@@ -4,9 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <condition_variable>
+#include <mutex>
+
 #include <QCoreApplication>
-#include <QMutex>
-#include <QWaitCondition>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -40,29 +41,30 @@ public:
         });
     }
     void shut() {
-        QMutexLocker lock(&mutex_);
+        const std::lock_guard lock(mutex_);
         shut_ = true;
     }
     void open() {
-        QMutexLocker lock(&mutex_);
+        const std::lock_guard lock(mutex_);
         shut_ = false;
-        opened_.wakeAll();
+        opened_.notify_all();
     }
     QStringList calls() {
-        QMutexLocker lock(&mutex_);
+        const std::lock_guard lock(mutex_);
         return calls_;
     }
 
 private:
+    // The standard library's lock and condition, whose waits the thread checker follows (Qt's
+    // wait condition releases the lock inside Qt's library, where the checker cannot see it).
     void pass(const QString& path) {
-        QMutexLocker lock(&mutex_);
+        std::unique_lock lock(mutex_);
         calls_.append(path);
-        while (shut_)
-            opened_.wait(&mutex_);
+        opened_.wait(lock, [this] { return !shut_; });
     }
 
-    QMutex mutex_;
-    QWaitCondition opened_;
+    std::mutex mutex_;
+    std::condition_variable opened_;
     bool shut_ = false;
     QStringList calls_;
 };

@@ -266,6 +266,45 @@ TEST_F(ViewerPrefetch, AShownViewerPreparesAfterThePageIsPainted) {
     EXPECT_TRUE(catcher.texts.isEmpty());
 }
 
+// The program's other windows wait until the first page is on screen, and are made once; a
+// command that needs one earlier (in a viewer never shown) has them made at once.
+TEST_F(ViewerPrefetch, OtherWindowsAreMadeAfterTheFirstPaintOrForACommandThatNeedsThem) {
+    makeAlbum(6);
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject*, QEvent* event) override {
+            seen = seen || event->type() == QEvent::Paint;
+            return false;
+        }
+    } paint;
+    int made = 0;
+    bool paintedBeforeMade = false;
+    {
+        TfrmMRL viewer;
+        viewer.setOtherWindowsMaker([&] {
+            ++made;
+            paintedBeforeMade = paint.seen;
+        });
+        viewer.imgPic->installEventFilter(&paint);
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitFor([&made] { return made > 0; }, 5'000));
+        EXPECT_TRUE(paintedBeforeMade);
+        viewer.tbnAboutClick();
+        viewer.tbnNextClick();
+        QTest::qWait(50);
+        EXPECT_EQ(made, 1);
+    }
+
+    int madeForHidden = 0;
+    TfrmMRL hidden;
+    hidden.setOtherWindowsMaker([&madeForHidden] { ++madeForHidden; });
+    QTest::qWait(50);
+    EXPECT_EQ(madeForHidden, 0);
+    hidden.tbnAboutClick();
+    EXPECT_EQ(madeForHidden, 1);
+    EXPECT_TRUE(catcher.texts.isEmpty());
+}
+
 // A page that is being prepared when the user turns the other way is given up at once: the
 // composer stops in the middle of its large photo, and the page turned to is the fresh one.
 TEST_F(ViewerPrefetch, APageLeftBehindIsGivenUpInTheMiddleOfItsPhoto) {

@@ -8,13 +8,12 @@
 #include <mutex>
 #include <vector>
 
-#include <libheif/heif.h>
-
 #include "platform/AppError.h"
 #include "platform/ReadWriteAll.h"
 #include "services/picture/AlphaOverPage.h"
 #include "services/picture/BitmapReduction.h"
 #include "services/picture/ColorTransform.h"
+#include "services/picture/HeifLibrary.h"
 #include "services/picture/PictureFile.h"
 #include "services/picture/PictureLoader.h"
 #include "services/picture/PngExifText.h"
@@ -22,6 +21,10 @@
 
 namespace mrl {
 namespace {
+
+const HeifLibrary& heif() {
+    return heifLibrary();
+}
 
 // The decoder's working memory per pixel of the picture: the decoded planes of every tile
 // (up to 4:4:4 at 16 bits), the assembled picture, its R G B (A) form and a turned copy.
@@ -31,16 +34,18 @@ constexpr std::int64_t kHeifBytesPerPixel = 20;
 constexpr std::size_t kMaxExifBytes = 1 << 20;
 
 struct ContextRelease {
-    void operator()(heif_context* context) const { heif_context_free(context); }
+    void operator()(heif_context* context) const { heif().heif_context_free(context); }
 };
 struct HandleRelease {
-    void operator()(heif_image_handle* handle) const { heif_image_handle_release(handle); }
+    void operator()(heif_image_handle* handle) const { heif().heif_image_handle_release(handle); }
 };
 struct ImageRelease {
-    void operator()(heif_image* image) const { heif_image_release(image); }
+    void operator()(heif_image* image) const { heif().heif_image_release(image); }
 };
 struct OptionsRelease {
-    void operator()(heif_decoding_options* options) const { heif_decoding_options_free(options); }
+    void operator()(heif_decoding_options* options) const {
+        heif().heif_decoding_options_free(options);
+    }
 };
 
 AppError heifError(const QString& path, const heif_error& error) {
@@ -84,17 +89,17 @@ private:
 
 void initialiseLibheifOnce() {
     static std::once_flag done;
-    std::call_once(done, [] { heif_init(nullptr); });
+    std::call_once(done, [] { heif().heif_init(nullptr); });
 }
 
 class HeifFile {
 public:
     HeifFile(const QString& path, OpenedPictureFile opened);
     QSize size() const {
-        return QSize(heif_image_handle_get_width(handle_.get()),
-                     heif_image_handle_get_height(handle_.get()));
+        return QSize(heif().heif_image_handle_get_width(handle_.get()),
+                     heif().heif_image_handle_get_height(handle_.get()));
     }
-    bool hasAlpha() const { return heif_image_handle_has_alpha_channel(handle_.get()) != 0; }
+    bool hasAlpha() const { return heif().heif_image_handle_has_alpha_channel(handle_.get()) != 0; }
     ColorTransformPointer colorTransform() const;
     QByteArray exifBlock() const;
     void checkMemory() const {
@@ -121,15 +126,15 @@ private:
 HeifFile::HeifFile(const QString& path, OpenedPictureFile opened)
     : path_(path), file_(std::move(opened)) {
     initialiseLibheifOnce();
-    context_.reset(heif_context_alloc());
+    context_.reset(heif().heif_context_alloc());
     if (!context_)
         throw AppError(QStringLiteral("Не хватает памяти, чтобы открыть %1.").arg(path));
     heif_error error =
-        heif_context_read_from_reader(context_.get(), file_.reader(), &file_, nullptr);
+        heif().heif_context_read_from_reader(context_.get(), file_.reader(), &file_, nullptr);
     if (error.code != heif_error_Ok)
         throw heifError(path, error);
     heif_image_handle* handle = nullptr;
-    error = heif_context_get_primary_image_handle(context_.get(), &handle);
+    error = heif().heif_context_get_primary_image_handle(context_.get(), &handle);
     handle_.reset(handle);
     if (error.code != heif_error_Ok)
         throw heifError(path, error);
@@ -138,23 +143,24 @@ HeifFile::HeifFile(const QString& path, OpenedPictureFile opened)
     // Twice the declared side leaves room for coded pictures that are cropped when shown.
     const QSize declared = size();
     const qint64 longestSide = std::max({1, declared.width(), declared.height()});
-    heif_context_set_maximum_image_size_limit(context_.get(),
-                                              int(std::min<qint64>(2 * longestSide, INT_MAX)));
+    heif().heif_context_set_maximum_image_size_limit(
+        context_.get(), int(std::min<qint64>(2 * longestSide, INT_MAX)));
 }
 
 // An ICC profile, or else the colour primaries of the file's colour description (nclx): a
 // phone that writes Display P3 as nclx means those colours as much as one that writes a profile.
 ColorTransformPointer HeifFile::colorTransform() const {
-    const heif_color_profile_type type = heif_image_handle_get_color_profile_type(handle_.get());
+    const heif_color_profile_type type =
+        heif().heif_image_handle_get_color_profile_type(handle_.get());
     if (type == heif_color_profile_type_nclx)
         return nclxTransform();
     if (type != heif_color_profile_type_prof && type != heif_color_profile_type_rICC)
         return nullptr;
     QByteArray profile(
-        static_cast<qsizetype>(heif_image_handle_get_raw_color_profile_size(handle_.get())),
+        static_cast<qsizetype>(heif().heif_image_handle_get_raw_color_profile_size(handle_.get())),
         Qt::Uninitialized);
     if (profile.isEmpty() ||
-        heif_image_handle_get_raw_color_profile(handle_.get(), profile.data()).code !=
+        heif().heif_image_handle_get_raw_color_profile(handle_.get(), profile.data()).code !=
             heif_error_Ok)
         return nullptr;
     return ColorTransform::fromIccProfile(profile);
@@ -162,20 +168,20 @@ ColorTransformPointer HeifFile::colorTransform() const {
 
 void HeifFile::useThumbnailOfAtLeast(QSize atLeast) {
     heif_item_id ids[16] = {};
-    const int count = heif_image_handle_get_list_of_thumbnail_IDs(handle_.get(), ids, 16);
+    const int count = heif().heif_image_handle_get_list_of_thumbnail_IDs(handle_.get(), ids, 16);
     std::unique_ptr<heif_image_handle, HandleRelease> best;
     for (int i = 0; i < count; ++i) {
         heif_image_handle* thumbnail = nullptr;
-        if (heif_image_handle_get_thumbnail(handle_.get(), ids[i], &thumbnail).code !=
+        if (heif().heif_image_handle_get_thumbnail(handle_.get(), ids[i], &thumbnail).code !=
             heif_error_Ok)
             continue;
         std::unique_ptr<heif_image_handle, HandleRelease> candidate(thumbnail);
         const auto area = [](heif_image_handle* handle) {
-            return std::int64_t(heif_image_handle_get_width(handle)) *
-                   heif_image_handle_get_height(handle);
+            return std::int64_t(heif().heif_image_handle_get_width(handle)) *
+                   heif().heif_image_handle_get_height(handle);
         };
-        const bool largeEnough = heif_image_handle_get_width(thumbnail) >= atLeast.width() &&
-                                 heif_image_handle_get_height(thumbnail) >= atLeast.height();
+        const bool largeEnough = heif().heif_image_handle_get_width(thumbnail) >= atLeast.width() &&
+                                 heif().heif_image_handle_get_height(thumbnail) >= atLeast.height();
         if (largeEnough && (!best || area(thumbnail) < area(best.get())))
             best = std::move(candidate);
     }
@@ -185,11 +191,12 @@ void HeifFile::useThumbnailOfAtLeast(QSize atLeast) {
 
 ColorTransformPointer HeifFile::nclxTransform() const {
     heif_color_profile_nclx* nclx = nullptr;
-    if (heif_image_handle_get_nclx_color_profile(handle_.get(), &nclx).code != heif_error_Ok ||
+    if (heif().heif_image_handle_get_nclx_color_profile(handle_.get(), &nclx).code !=
+            heif_error_Ok ||
         nclx == nullptr)
         return nullptr;
-    const std::unique_ptr<heif_color_profile_nclx, decltype(&heif_nclx_color_profile_free)> owned(
-        nclx, &heif_nclx_color_profile_free);
+    const std::unique_ptr<heif_color_profile_nclx, decltype(&::heif_nclx_color_profile_free)> owned(
+        nclx, heif().heif_nclx_color_profile_free);
     // Primaries not given, or given as BT.709 (sRGB's own): nothing to convert.
     if (nclx->color_primaries == heif_color_primaries_unspecified ||
         nclx->color_primaries == heif_color_primaries_ITU_R_BT_709_5)
@@ -209,13 +216,13 @@ ColorTransformPointer HeifFile::nclxTransform() const {
 // libheif's EXIF block starts with the distance from its fifth byte to the TIFF header.
 QByteArray HeifFile::exifBlock() const {
     heif_item_id id = 0;
-    if (heif_image_handle_get_list_of_metadata_block_IDs(handle_.get(), "Exif", &id, 1) < 1)
+    if (heif().heif_image_handle_get_list_of_metadata_block_IDs(handle_.get(), "Exif", &id, 1) < 1)
         return {};
-    const std::size_t size = heif_image_handle_get_metadata_size(handle_.get(), id);
+    const std::size_t size = heif().heif_image_handle_get_metadata_size(handle_.get(), id);
     if (size < 4 || size > kMaxExifBytes)
         return {};
     QByteArray data(static_cast<qsizetype>(size), Qt::Uninitialized);
-    if (heif_image_handle_get_metadata(handle_.get(), id, data.data()).code != heif_error_Ok)
+    if (heif().heif_image_handle_get_metadata(handle_.get(), id, data.data()).code != heif_error_Ok)
         return {};
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(data.constData());
     const std::uint32_t offset =
@@ -227,13 +234,13 @@ QByteArray HeifFile::exifBlock() const {
 
 std::unique_ptr<heif_image, ImageRelease> HeifFile::decode() const {
     const std::unique_ptr<heif_decoding_options, OptionsRelease> options(
-        heif_decoding_options_alloc());
+        heif().heif_decoding_options_alloc());
     if (!options)
         throw AppError(QStringLiteral("Не хватает памяти, чтобы открыть %1.").arg(path_));
     options->ignore_transformations = 0;
     options->convert_hdr_to_8bit = 1;
     heif_image* image = nullptr;
-    const heif_error error = heif_decode_image(
+    const heif_error error = heif().heif_decode_image(
         handle_.get(), &image, heif_colorspace_RGB,
         hasAlpha() ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
     std::unique_ptr<heif_image, ImageRelease> decoded(image);
@@ -263,11 +270,11 @@ void streamHeifFile(const HeifFile& file, const QString& path, PictureRowSink& s
     const auto image = file.decode();
     int stride = 0;
     const std::uint8_t* pixels =
-        heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
+        heif().heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     // The decoded picture must be the size the file promised: the rows are read by it.
     if (pixels == nullptr ||
-        heif_image_get_width(image.get(), heif_channel_interleaved) != size.width() ||
-        heif_image_get_height(image.get(), heif_channel_interleaved) != size.height())
+        heif().heif_image_get_width(image.get(), heif_channel_interleaved) != size.width() ||
+        heif().heif_image_get_height(image.get(), heif_channel_interleaved) != size.height())
         throw AppError(QStringLiteral("Ошибка HEIF в файле %1: изображение не совпадает с "
                                       "размером, записанным в файле.")
                            .arg(path));

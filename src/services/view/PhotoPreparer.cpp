@@ -21,10 +21,9 @@ QImage fittedPhoto(const ShownPicture& picture, const PhotoScreen& screen) {
 PhotoPreparer::PhotoPreparer() = default;
 
 PhotoPreparer::~PhotoPreparer() {
-    for (Prepared& photo : prepared_) {
+    for (Prepared& photo : prepared_)
         photo.decoding.cancel(); // a decoding not yet begun never starts
-        photo.decoding.waitForFinished();
-    }
+    work_.waitForDone();
 }
 
 void PhotoPreparer::prepare(const QStringList& paths, const PhotoScreen& screen) {
@@ -42,17 +41,16 @@ void PhotoPreparer::prepare(const QStringList& paths, const PhotoScreen& screen)
         if (have)
             continue;
         const FileStamp stamp = stampFile(path);
-        kept.push_back(
-            {path, screen, stamp, runInBackground([path, screen]() -> Decoded<PreparedPhoto> {
-                 try {
-                     PreparedPhoto photo;
-                     photo.picture = loadFullScreenPhoto(path, screen.devicePixels);
-                     photo.fitted = fittedPhoto(photo.picture, screen);
-                     return photo;
-                 } catch (...) {
-                     return std::nullopt; // reported when the person goes to it
-                 }
-             })});
+        kept.push_back({path, screen, stamp, work_.run([path, screen]() -> Decoded<PreparedPhoto> {
+                            try {
+                                PreparedPhoto photo;
+                                photo.picture = loadFullScreenPhoto(path, screen.devicePixels);
+                                photo.fitted = fittedPhoto(photo.picture, screen);
+                                return photo;
+                            } catch (...) {
+                                return std::nullopt; // reported when the person goes to it
+                            }
+                        })});
     }
     prepared_ = std::move(kept);
 }
@@ -85,7 +83,7 @@ bool PhotoPreparer::idle() const {
 
 QFuture<Decoded<ZoomPicture>> PhotoPreparer::decodeForZoom(const QString& path, QSize fullSize,
                                                            int smallestWidth) {
-    return runInBackground([path, fullSize, smallestWidth]() -> Decoded<ZoomPicture> {
+    return work_.run([path, fullSize, smallestWidth]() -> Decoded<ZoomPicture> {
         try {
             ZoomPicture zoom = mrl::decodeForZoom(path, fullSize, smallestWidth);
             if (zoom.levels.empty())

@@ -18,6 +18,7 @@
 #include "platform/FileStamp.h"
 #include "services/picture/PictureLoader.h"
 #include "services/view/ZoomDecoding.h"
+#include "services/work/BackgroundWork.h"
 
 namespace mrl {
 
@@ -43,7 +44,9 @@ template <typename Picture> using Decoded = std::optional<Picture>;
 class PhotoPreparer {
 public:
     PhotoPreparer();
-    // Waits for the neighbours' decodings under way; the queued ones are dropped.
+    // Waits for the decodings under way, dropped ones included, so that none outlives its
+    // owner (at the program's end, a decoding still scaling a photo would run on while the
+    // application goes away); the queued ones are dropped.
     ~PhotoPreparer();
     PhotoPreparer(const PhotoPreparer&) = delete;
     PhotoPreparer& operator=(const PhotoPreparer&) = delete;
@@ -74,6 +77,7 @@ private:
         QFuture<Decoded<PreparedPhoto>> decoding;
     };
 
+    WorkGroup work_; // every decoding this preparer started, the dropped ones too
     std::vector<Prepared> prepared_;
 };
 

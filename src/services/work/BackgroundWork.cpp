@@ -25,18 +25,16 @@ QThreadPool& backgroundPool() {
 }
 
 #ifdef MRL_TELL_THREAD_CHECKER
-namespace {
-char poolQueue; // stands for the pool's queue, whose lock orders every start and take
-} // namespace
-void handingOverWork() {
-    __tsan_release(&poolQueue);
+// The pool's queue lock orders a task's start with its take; the task stands for it.
+void handingOverWork(const void* task) {
+    __tsan_release(const_cast<void*>(task));
 }
-void takingOverWork() {
-    __tsan_acquire(&poolQueue);
+void takingOverWork(const void* task) {
+    __tsan_acquire(const_cast<void*>(task));
 }
 #else
-void handingOverWork() {}
-void takingOverWork() {}
+void handingOverWork(const void*) {}
+void takingOverWork(const void*) {}
 #endif
 
 void WorkGroup::begin() {

@@ -1,21 +1,24 @@
 // The program's one way of running work away from the window thread: every piece of
-// background work runs through QtConcurrent::run on one pool the program owns, and its
-// result comes back to the window thread through a QFutureWatcher (or a queued call). Work
-// shares only data that is complete before it starts and does not change while it runs.
+// background work runs as a task on one pool the program owns, its future carries its result,
+// and the result comes back to the window thread through a QFutureWatcher (or a queued call).
+// Work shares only data that is complete before it starts and does not change while it runs.
 #pragma once
 
 #include <condition_variable>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 #include <QFuture>
+#include <QException>
 #include <QFutureWatcher>
 #include <QObject>
+#include <QPromise>
+#include <QRunnable>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 namespace mrl {
 
@@ -24,25 +27,101 @@ namespace mrl {
 // than there are cores: a waiting thread takes no core.
 QThreadPool& backgroundPool();
 
+namespace detail {
+// The first parameter of a function or a lambda.
+template <typename F> struct FirstParameter : FirstParameter<decltype(&F::operator())> {};
+template <typename R, typename A, typename... Rest> struct FirstParameter<R (*)(A, Rest...)> {
+    using type = A;
+};
+template <typename R, typename A, typename... Rest> struct FirstParameter<R(A, Rest...)> {
+    using type = A;
+};
+template <typename C, typename R, typename A, typename... Rest>
+struct FirstParameter<R (C::*)(A, Rest...)> {
+    using type = A;
+};
+template <typename C, typename R, typename A, typename... Rest>
+struct FirstParameter<R (C::*)(A, Rest...) const> {
+    using type = A;
+};
+template <typename P> struct PromisedType;
+template <typename T> struct PromisedType<QPromise<T>&> { using type = T; };
+
+// The type of a work's result: T for work that takes a QPromise<T>& first, else what it returns.
+template <typename Work, typename... Args> struct WorkResult {
+    using type = std::invoke_result_t<Work&, Args&...>;
+};
+template <typename Work, typename... Args>
+requires(!std::is_invocable_v<Work&, Args&...>) struct WorkResult<Work, Args...> {
+    using type = typename PromisedType<typename FirstParameter<Work>::type>::type;
+};
+} // namespace detail
+
 // The pool's queue orders what a starter wrote before it started a work with what the work
 // reads; the queue lives in Qt's library, where the thread checker cannot see it, so under
-// the checker the order is told to it here. Nothing happens in any other build.
-void handingOverWork();
-void takingOverWork();
+// the checker the order is told to it here, on the task's own address. Nothing happens in any
+// other build.
+void handingOverWork(const void* task);
+void takingOverWork(const void* task);
+
+// One piece of background work and the state its future reads. Its run() is the first code of
+// ours the pool thread runs for it, so the hand-over is taken there before anything the starter
+// wrote (the task, what the work captured) is read. As with QtConcurrent::run: a work cancelled
+// before it began never runs; an error ends up in the future (a QException as it is, any other
+// wrapped in QUnhandledException); and a thread that waits for a work not yet begun takes it
+// off the pool's queue and runs it itself, so work waiting for work never stalls a full pool.
+template <typename T, typename Body> class BackgroundTask final : public QRunnable {
+public:
+    explicit BackgroundTask(Body body) : body_(std::move(body)) { setAutoDelete(true); }
+
+    // Starts the task on the program's pool; the pool owns it from then on.
+    QFuture<T> launch() {
+        state_.setThreadPool(&backgroundPool());
+        state_.setRunnable(this);
+        state_.reportStarted();
+        QFuture<T> future = state_.future();
+        handingOverWork(this);
+        backgroundPool().start(this);
+        return future;
+    }
+
+    void run() override {
+        takingOverWork(this);
+        QPromise<T> promise(state_);
+        if (!promise.isCanceled()) {
+            try {
+                body_(promise);
+            } catch (const QException& error) {
+                promise.setException(error);
+            } catch (...) {
+                promise.setException(QUnhandledException(std::current_exception()));
+            }
+        }
+        promise.finish();
+    }
+
+private:
+    Body body_;
+    QFutureInterface<T> state_;
+};
 
 // Runs `work(args...)` on the program's pool. The future carries its result or exception; a
 // `work` that takes a QPromise<T>& first reports progress and results through it.
 template <typename Work, typename... Args> auto runInBackground(Work&& work, Args&&... args) {
-    handingOverWork();
-    if constexpr (sizeof...(Args) == 0 && std::is_invocable_v<std::decay_t<Work>&>) {
-        return QtConcurrent::run(&backgroundPool(), [work = std::forward<Work>(work)]() mutable {
-            takingOverWork();
-            return work();
-        });
-    } else {
-        return QtConcurrent::run(&backgroundPool(), std::forward<Work>(work),
-                                 std::forward<Args>(args)...);
-    }
+    auto call = [work = std::forward<Work>(work),
+                 ... args = std::forward<Args>(args)]<typename Promise>(Promise& promise) mutable {
+        if constexpr (std::is_invocable_v<std::decay_t<Work>&, Promise&, std::decay_t<Args>&...>) {
+            work(promise, args...);
+        } else {
+            using T = std::invoke_result_t<std::decay_t<Work>&, std::decay_t<Args>&...>;
+            if constexpr (std::is_void_v<T>)
+                work(args...);
+            else
+                promise.addResult(work(args...));
+        }
+    };
+    using T = typename detail::WorkResult<std::decay_t<Work>, std::decay_t<Args>...>::type;
+    return (new BackgroundTask<T, decltype(call)>(std::move(call)))->launch();
 }
 
 // Hands `future`'s end to `receiver`'s thread (the window thread for a window): `done(future)`
@@ -59,7 +138,7 @@ void whenFinished(QObject* receiver, const QFuture<T>& future, Done done) {
 }
 
 // What a work its starter waits for gave: its value, or the exception it threw. The exception
-// travels inside the result, as the value does, rather than through QtConcurrent's own
+// travels inside the result, as the value does, rather than through the future's own
 // exception store.
 template <typename T> struct WorkOutcome {
     std::optional<T> value;
@@ -103,8 +182,11 @@ public:
 
 private:
     void wait() noexcept {
+        // The work never throws: its exception is its outcome. Reading the outcome (rather than
+        // only waiting) takes the future's lock after the work stored it, which orders every
+        // write the work made before the starter's memory goes.
         if (valid_)
-            future_.waitForFinished(); // the work never throws: its exception is its outcome
+            (void)future_.result();
         valid_ = false;
     }
 
@@ -139,24 +221,22 @@ public:
     WorkGroup(const WorkGroup&) = delete;
     WorkGroup& operator=(const WorkGroup&) = delete;
 
-    // Runs `work()` on the program's pool, counted in this group until it returns.
+    // Runs `work()` on the program's pool, counted in this group until its task is gone: run,
+    // or dropped without running when its future was cancelled before it began.
     template <typename Work> auto run(Work work) {
         begin();
-        return runInBackground([this, work = std::move(work)]() mutable {
-            const Ending ending(*this);
-            return work();
-        });
+        return runInBackground(
+            [counted = Counted(this), work = std::move(work)]() mutable { return work(); });
     }
     // True when the group's work ended; false when `timeoutMs` (-1: no limit) passed first.
     bool waitForDone(int timeoutMs = -1);
     int running() const;
 
 private:
-    struct Ending {
-        explicit Ending(WorkGroup& group) : group(group) {}
-        ~Ending() { group.end(); }
-        WorkGroup& group;
+    struct EndCount {
+        void operator()(WorkGroup* group) const { group->end(); }
     };
+    using Counted = std::unique_ptr<WorkGroup, EndCount>;
     void begin();
     void end();
 
