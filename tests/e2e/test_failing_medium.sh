@@ -37,7 +37,7 @@ mount_stick() {
     local tries=0
     until mountpoint -q "$stick"; do
         kill -0 "$fs_pid" 2>/dev/null || return 1
-        ((tries++ > 100)) && return 1
+        ((tries++ > 300)) && return 1 # 30 s: a loaded machine is slow to mount
         sleep 0.1
     done
 }
