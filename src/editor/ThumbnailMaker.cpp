@@ -2,10 +2,10 @@
 #include "editor/ThumbnailMaker.h"
 
 #include <iterator>
+#include <mutex>
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <mutex>
 #include <QThread>
 
 namespace mrl {

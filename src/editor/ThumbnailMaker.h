@@ -5,11 +5,11 @@
 
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <utility>
 
 #include <QHash>
-#include <mutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
